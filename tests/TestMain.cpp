@@ -1,0 +1,24 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+// JUCE's message manager, fonts and timers need the GUI framework set up once
+// for the whole run; processors and editors are then built in-process.
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { juceInit.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+    return RUN_ALL_TESTS();
+}
