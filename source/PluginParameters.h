@@ -2,12 +2,64 @@
 
 #include <JuceHeader.h>
 
-// Placeholder: replaced by the parameter model.
+#include <array>
+#include <atomic>
+#include <memory>
+
+//==============================================================================
+/** A value the message thread writes while the audio thread reads it: every
+    load and store is whole and relaxed, so neither thread ever waits and no
+    read can tear. Reads and writes look like those of a plain field.
+*/
+template <typename Type>
+class RelaxedAtomic
+{
+public:
+    RelaxedAtomic() noexcept = default;
+    RelaxedAtomic (Type initial) noexcept : value (initial) {}
+
+    Type load() const noexcept { return value.load (std::memory_order_relaxed); }
+    void store (Type newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+
+    operator Type() const noexcept { return load(); }
+    RelaxedAtomic& operator= (Type newValue) noexcept
+    {
+        store (newValue);
+        return *this;
+    }
+
+    RelaxedAtomic (const RelaxedAtomic&) = delete;
+    RelaxedAtomic& operator= (const RelaxedAtomic&) = delete;
+
+private:
+    std::atomic<Type> value {};
+    static_assert (std::atomic<Type>::is_always_lock_free);
+};
+
+//==============================================================================
+// PLACEHOLDER BODY: the parameter model fills in the rest of this class.
 class PluginParameters
 {
 public:
-    explicit PluginParameters (juce::AudioProcessorValueTreeState& tree) : valueTreeState (&tree) {}
-    void createAllParameters() {}
+    static constexpr int numTracks = 20;
+
+    explicit PluginParameters (juce::AudioProcessorValueTreeState& tree);
+
+    void createAllParameters();
+
+    // Value fields read by the audio thread without a lock.
+    RelaxedAtomic<bool> ismu[numTracks];
+    RelaxedAtomic<float> vol[numTracks];
+    RelaxedAtomic<bool> isHi[numTracks];
+    RelaxedAtomic<bool> isNo[numTracks];
+    RelaxedAtomic<bool> isRev[numTracks];
+    RelaxedAtomic<float> level;
+    RelaxedAtomic<int> pit[numTracks];
+    RelaxedAtomic<float> pann[numTracks];
+    RelaxedAtomic<float> high[numTracks];
+    RelaxedAtomic<float> notch[numTracks];
+    RelaxedAtomic<float> rev[numTracks];
+    RelaxedAtomic<bool> eff[numTracks];
 
     juce::AudioProcessorValueTreeState* valueTreeState;
 };

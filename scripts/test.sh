@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+#   1. the release build of both apps, the tools, the benchmark and all unit tests;
+#   2. the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   3. the concurrency tests under ThreadSanitizer.
+# Exits non-zero on the first build failure or failing test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs="$(nproc)"
+scripts/install-deps.sh
+
+echo "=== Release build and unit tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "=== AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANDEL_SANITIZER=address \
+    -DORVANDEL_BUILD_TESSIVOX=OFF -DORVANDEL_BUILD_BENCH=OFF -DORVANDEL_BUILD_TOOLS=OFF >/dev/null
+cmake --build build-asan -j"$jobs" --target OrvandelTests
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "=== ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANDEL_SANITIZER=thread \
+    -DORVANDEL_BUILD_TESSIVOX=OFF -DORVANDEL_BUILD_BENCH=OFF -DORVANDEL_BUILD_TOOLS=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target OrvandelTests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "Concurrency"
+
+echo "=== All tests passed"
