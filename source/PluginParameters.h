@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 //==============================================================================
 /** A value the message thread writes while the audio thread reads it: every
@@ -16,7 +18,10 @@ class RelaxedAtomic
 {
 public:
     RelaxedAtomic() noexcept = default;
-    RelaxedAtomic (Type initial) noexcept : value (initial) {}
+    RelaxedAtomic (Type initial) noexcept
+        : value (initial)
+    {
+    }
 
     Type load() const noexcept { return value.load (std::memory_order_relaxed); }
     void store (Type newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
@@ -37,17 +42,199 @@ private:
 };
 
 //==============================================================================
-// PLACEHOLDER BODY: the parameter model fills in the rest of this class.
+/*  The parameter families that repeat per track, in the order in which they
+    are created (after the master volume, which has no track number). The IDs
+    key every saved state: never rename an ID word or reorder the families.
+
+    Columns: static prefix (names the identifier members, the value field and
+    the listeners), ID word, display name before and after the track number,
+    range start, end and interval, discrete flag, text conversion, listener.
+*/
+// clang-format off
+#define ORVANDEL_TRACK_PARAMETER_FAMILIES(X) \
+    X (pit,   "pitch", "Pitch",  "",     -6.0f, 6.0f,     1.0f,  true,  wholeNumber, IntegerListener) \
+    X (pann,  "pan",   "Pan",    "",     0.0f,  1.0f,     0.05f, true,  decimal,     FloatListener)   \
+    X (high,  "high",  "HP",     "Amt",  50.0f, 22000.0f, 0.0f,  false, decimal,     FloatListener)   \
+    X (notch, "notch", "LP",     "Amt",  10.0f, 10000.0f, 0.0f,  false, decimal,     FloatListener)   \
+    X (rev,   "rev",   "Rev",    "Amt",  0.0f,  0.3f,     0.0f,  false, decimal,     FloatListener)   \
+    X (eff,   "ef",    "T",      "FxOn", 0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)    \
+    X (isHi,  "hpf",   "HPF",    "On",   0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)    \
+    X (isNo,  "lpf",   "LPF",    "On",   0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)    \
+    X (isRev, "revon", "Rev",    "On",   0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)    \
+    X (vol,   "vol",   "vol",    "",     0.0f,  1.0f,     0.01f, false, decimal,     FloatListener)   \
+    X (ismu,  "ismu",  "MuteOn", "",     0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)
+
+/*  Expands M (N, args...) for the track numbers 1 to 20. The numbers are
+    literal tokens so that M can paste them into member names.
+*/
+#define ORVANDEL_FOR_EACH_TRACK(M, ...)                                           \
+    M (1, __VA_ARGS__) M (2, __VA_ARGS__) M (3, __VA_ARGS__) M (4, __VA_ARGS__)     \
+    M (5, __VA_ARGS__) M (6, __VA_ARGS__) M (7, __VA_ARGS__) M (8, __VA_ARGS__)     \
+    M (9, __VA_ARGS__) M (10, __VA_ARGS__) M (11, __VA_ARGS__) M (12, __VA_ARGS__) \
+    M (13, __VA_ARGS__) M (14, __VA_ARGS__) M (15, __VA_ARGS__) M (16, __VA_ARGS__) \
+    M (17, __VA_ARGS__) M (18, __VA_ARGS__) M (19, __VA_ARGS__) M (20, __VA_ARGS__)
+// clang-format on
+
+//==============================================================================
+/** The instrument's 221 automatable parameters: their identifiers, their
+    creation on the processor's parameter tree, plain value fields that mirror
+    them for the audio thread, and the binding of the editor's controls.
+*/
 class PluginParameters
 {
 public:
     static constexpr int numTracks = 20;
+    static constexpr int numFamilies = 12;
+    static constexpr int numParameters = 1 + (numFamilies - 1) * numTracks;
+    static constexpr int numSliders = 121;
+    static constexpr int numButtons = 100;
 
     explicit PluginParameters (juce::AudioProcessorValueTreeState& tree);
 
+    /** Creates the 221 parameters on the tree, each with its field's current
+        value as default, and adds each parameter's own listener.
+        Call once, before the tree's state is given its type.
+    */
     void createAllParameters();
 
-    // Value fields read by the audio thread without a lock.
+    /** Binds the editor's controls to the parameters, in parameter order:
+        levelSlider, the pitch, pan, high-pass, low-pass and reverb sliders,
+        the effects, high-pass, low-pass and reverb-on buttons, the volume
+        sliders and the mute buttons, each for tracks 1 to 20 (101 sliders,
+        80 buttons, 20 sliders, 20 buttons). Releases any earlier binding
+        first. Call detachControls() before any bound control is destroyed.
+    */
+    template <typename... Controls>
+    void attachControls (Controls&... controls)
+    {
+        static_assert (sizeof...(Controls) == numParameters,
+                       "attachControls takes one control for each of the 221 parameters");
+        static_assert (sizeof...(Controls) != numParameters || firstMisplacedControl<Controls...>() == numParameters,
+                       "each position takes a juce::Slider for a continuous or stepped parameter "
+                       "and a juce::TextButton for a switch");
+
+        ControlList list;
+        (list.add (controls), ...);
+        attachControlList (list);
+    }
+
+    /** Releases every binding; the controls keep their values and the
+        parameters theirs. Harmless when nothing is bound.
+    */
+    void detachControls();
+
+    /** How a family's values are shown and read: decimal numbers, whole
+        numbers, or the words "off" and "on".
+    */
+    enum class TextConversion
+    {
+        decimal,
+        wholeNumber,
+        onOff
+    };
+
+    /** True for the switch parameters, which are bound to toggle buttons
+        (parameterIndex 0 to 220, in creation order).
+    */
+    static constexpr bool isSwitchParameter (int parameterIndex)
+    {
+        constexpr bool familyIsSwitch[] = {
+            false,
+#define ORVANDEL_FAMILY_IS_SWITCH(prefix, idWord, nameHead, nameTail, start, end, interval, discrete, conversion, ListenerClass) \
+    TextConversion::conversion == TextConversion::onOff,
+            ORVANDEL_TRACK_PARAMETER_FAMILIES (ORVANDEL_FAMILY_IS_SWITCH)
+#undef ORVANDEL_FAMILY_IS_SWITCH
+        };
+
+        return familyIsSwitch[familyOf (parameterIndex)];
+    }
+
+    //==============================================================================
+    /*  The texts shown for and read from parameter values. They never depend on
+        the user's locale, so that saved texts and automation read back the same.
+    */
+    /** Six significant digits, as juce::String (float) writes them. */
+    static juce::String floatToText (float value);
+    /** Truncated toward zero; NaN shows as 0, values beyond int are clamped. */
+    static juce::String intToText (float value);
+    /** "off" below 0.5, otherwise "on". */
+    static juce::String onOffToText (float value);
+    /** The number at the start of the text; 0 when there is none or it is NaN. */
+    static float textToFloat (const juce::String& text);
+    /** 1 for exactly "on", otherwise 0. */
+    static float textToOnOff (const juce::String& text);
+
+    /** Truncation toward zero that is defined for every float: NaN gives 0 and
+        values beyond the int range give its ends.
+    */
+    static int truncateToInt (float value) noexcept;
+
+    //==============================================================================
+    /** Stores a switch parameter's value: on from 0.5 upwards. */
+    class BoolListener : public juce::AudioProcessorValueTreeState::Listener
+    {
+    public:
+        explicit BoolListener (RelaxedAtomic<bool>& field) noexcept
+            : target (&field)
+        {
+        }
+        ~BoolListener() override = default;
+
+        void parameterChanged (const juce::String&, float newValue) override { target->store (newValue >= 0.5f); }
+
+        RelaxedAtomic<bool>* target;
+    };
+
+    /** Stores a whole-number parameter's value, truncated toward zero. */
+    class IntegerListener : public juce::AudioProcessorValueTreeState::Listener
+    {
+    public:
+        explicit IntegerListener (RelaxedAtomic<int>& field) noexcept
+            : target (&field)
+        {
+        }
+        ~IntegerListener() override = default;
+
+        void parameterChanged (const juce::String&, float newValue) override { target->store (truncateToInt (newValue)); }
+
+        RelaxedAtomic<int>* target;
+    };
+
+    /** Stores a continuous parameter's value times its scale. */
+    class FloatListener : public juce::AudioProcessorValueTreeState::Listener
+    {
+    public:
+        explicit FloatListener (RelaxedAtomic<float>& field, float valueScale = 1.0f) noexcept
+            : target (&field)
+            , scale (valueScale)
+        {
+        }
+        ~FloatListener() override = default;
+
+        void parameterChanged (const juce::String&, float newValue) override { target->store (newValue * scale); }
+
+        RelaxedAtomic<float>* target;
+        float scale;
+    };
+
+    //==============================================================================
+    // The identifiers of every parameter: level_Id, level_Name, level_Label,
+    // then <prefix><N>_Id, _Name and _Label for each family and track.
+    static const juce::String level_Id, level_Name, level_Label;
+
+#define ORVANDEL_DECLARE_IDENTIFIERS(n, prefix, ...) \
+    static const juce::String prefix##n##_Id, prefix##n##_Name, prefix##n##_Label;
+#define ORVANDEL_DECLARE_FAMILY_IDENTIFIERS(prefix, ...) \
+    ORVANDEL_FOR_EACH_TRACK (ORVANDEL_DECLARE_IDENTIFIERS, prefix)
+
+    ORVANDEL_TRACK_PARAMETER_FAMILIES (ORVANDEL_DECLARE_FAMILY_IDENTIFIERS)
+
+#undef ORVANDEL_DECLARE_FAMILY_IDENTIFIERS
+#undef ORVANDEL_DECLARE_IDENTIFIERS
+
+    //==============================================================================
+    // Value fields, element N-1 for track N. The audio thread reads them without
+    // a lock; the listeners and the editor's handlers write them.
     RelaxedAtomic<bool> ismu[numTracks];
     RelaxedAtomic<float> vol[numTracks];
     RelaxedAtomic<bool> isHi[numTracks];
@@ -62,4 +249,84 @@ public:
     RelaxedAtomic<bool> eff[numTracks];
 
     juce::AudioProcessorValueTreeState* valueTreeState;
+
+private:
+    static constexpr int familyOf (int parameterIndex)
+    {
+        return parameterIndex == 0 ? 0 : 1 + (parameterIndex - 1) / numTracks;
+    }
+
+    template <typename Control>
+    static constexpr bool fitsPosition (int parameterIndex)
+    {
+        return isSwitchParameter (parameterIndex) ? std::is_convertible_v<Control&, juce::TextButton&>
+                                                  : std::is_convertible_v<Control&, juce::Slider&>;
+    }
+
+    template <typename... Controls, size_t... positions>
+    static constexpr int firstMisplacedControl (std::index_sequence<positions...>)
+    {
+        constexpr bool fits[] = { fitsPosition<Controls> ((int) positions)... };
+
+        for (int i = 0; i < numParameters; ++i)
+            if (! fits[i])
+                return i;
+
+        return numParameters;
+    }
+
+    template <typename... Controls>
+    static constexpr int firstMisplacedControl()
+    {
+        if constexpr (sizeof...(Controls) != numParameters)
+            return -1;
+        else
+            return firstMisplacedControl<Controls...> (std::make_index_sequence<numParameters>());
+    }
+
+    /** The controls handed to attachControls, sliders and buttons each in
+        parameter order.
+    */
+    struct ControlList
+    {
+        void add (juce::Slider& slider) noexcept { sliders[(size_t) numSlidersAdded++] = &slider; }
+        void add (juce::TextButton& button) noexcept { buttons[(size_t) numButtonsAdded++] = &button; }
+
+        std::array<juce::Slider*, numSliders> sliders {};
+        std::array<juce::TextButton*, numButtons> buttons {};
+        int numSlidersAdded = 0, numButtonsAdded = 0;
+    };
+
+    void attachControlList (const ControlList&);
+    void createParameter (int parameterIndex, float defaultValue, juce::AudioProcessorValueTreeState::Listener&);
+
+    template <typename Listener, typename Field, size_t... tracks>
+    static std::array<Listener, numTracks> makeListeners (Field (&fields)[numTracks], std::index_sequence<tracks...>)
+    {
+        return { { Listener (fields[tracks])... } };
+    }
+
+    template <typename Listener, typename Field>
+    static std::array<Listener, numTracks> makeListeners (Field (&fields)[numTracks])
+    {
+        return makeListeners<Listener> (fields, std::make_index_sequence<numTracks>());
+    }
+
+    // One holder per parameter: the sliders' and the buttons' each in parameter order.
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numSliders> sliderAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, numButtons> buttonAttachments;
+
+    // One listener per parameter, in parameter order, each bound to its own field.
+    FloatListener levelListener { level };
+
+#define ORVANDEL_DECLARE_FAMILY_LISTENERS(prefix, idWord, nameHead, nameTail, start, end, interval, discrete, conversion, ListenerClass) \
+    std::array<ListenerClass, numTracks> prefix##Listeners = makeListeners<ListenerClass> (prefix);
+
+    ORVANDEL_TRACK_PARAMETER_FAMILIES (ORVANDEL_DECLARE_FAMILY_LISTENERS)
+
+#undef ORVANDEL_DECLARE_FAMILY_LISTENERS
+
+    static_assert (numSliders + numButtons == numParameters);
+
+    JUCE_DECLARE_NON_COPYABLE (PluginParameters)
 };

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the app's window on a virtual X display. Builds nothing.
+#   scripts/screenshot.sh [path-to-app] [output.png]
+# Defaults: build/Orvandel_artefacts/Release/Standalone/Orvandel and
+# build/artefacts/orvandel-window.png. Needs xvfb, xdotool and imagemagick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+app="${1:-build/Orvandel_artefacts/Release/Standalone/Orvandel}"
+output="${2:-build/artefacts/orvandel-window.png}"
+window_name="$(basename "$app")"
+
+if [[ ! -x "$app" ]]; then
+    echo "No built app at $app (build it first, e.g. scripts/run-app.sh)" >&2
+    exit 1
+fi
+
+missing=()
+command -v Xvfb >/dev/null || missing+=(xvfb)
+command -v xdotool >/dev/null || missing+=(xdotool)
+command -v import >/dev/null || missing+=(imagemagick)
+if ((${#missing[@]})); then
+    if [[ $(id -u) -eq 0 ]]; then
+        apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
+    else
+        echo "Missing packages: ${missing[*]} (apt-get install ${missing[*]})" >&2
+        exit 1
+    fi
+fi
+
+# The first display number with neither a lock file nor a socket.
+display=99
+while [[ -e /tmp/.X${display}-lock || -e /tmp/.X11-unix/X${display} ]]; do
+    display=$((display + 1))
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+app_pid=""
+
+# Stops exactly the two processes this script started, the app first.
+stop() {
+    if [[ -n "$1" ]] && kill -0 "$1" 2>/dev/null; then
+        kill "$1" 2>/dev/null || true
+        wait "$1" 2>/dev/null || true
+    fi
+}
+
+cleanup() {
+    stop "$app_pid"
+    stop "$xvfb_pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+
+for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X${display} ]] && break
+    sleep 0.1
+done
+
+# A fresh home: the app starts with its defaults and leaves no settings behind.
+mkdir -p "$work/home"
+DISPLAY=":$display" HOME="$work/home" XDG_CONFIG_HOME="" "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window="$(DISPLAY=":$display" xdotool search --onlyvisible --name "$window_name" 2>/dev/null | head -n 1 || true)"
+    [[ -n "$window" ]] && break
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        echo "The app exited before showing its window:" >&2
+        cat "$work/app.log" >&2
+        exit 1
+    fi
+    sleep 0.2
+done
+
+if [[ -z "$window" ]]; then
+    echo "No window named $window_name appeared" >&2
+    cat "$work/app.log" >&2
+    exit 1
+fi
+
+# Give the window time to paint after it is mapped.
+sleep 2
+
+mkdir -p "$(dirname "$output")"
+DISPLAY=":$display" import -window root "$output"
+echo "Saved $output"

@@ -1,0 +1,397 @@
+#include "EditorTestFixture.h"
+
+#include "Images.h"
+
+#include <cstring>
+#include <new>
+
+using namespace editor_tests;
+
+namespace
+{
+constexpr StripPart allStripParts[] = {
+    StripPart::volume,
+    StripPart::pitch,
+    StripPart::pan,
+    StripPart::noteButton,
+    StripPart::instrumentButton,
+    StripPart::reverb,
+    StripPart::reverbOn,
+    StripPart::effects,
+    StripPart::highPass,
+    StripPart::lowPass,
+    StripPart::lowPassOn,
+    StripPart::highPassOn,
+    StripPart::mute,
+};
+
+/** Counts every value change that reaches a slider's listeners. */
+struct SliderSpy : public juce::Slider::Listener
+{
+    void sliderValueChanged (juce::Slider*) override { ++calls; }
+    int calls = 0;
+};
+
+std::vector<juce::Slider*> allSliders (Editor& e)
+{
+    std::vector<juce::Slider*> sliders { &e.levelSlider };
+
+    for (int i = 0; i < numTracks; ++i)
+        for (auto* s : { &e.volumeSliders[i], &e.pitchSliders[i], &e.panSliders[i],
+                         &e.highSliders[i], &e.notchSliders[i], &e.revSliders[i] })
+            sliders.push_back (s);
+
+    return sliders;
+}
+} // namespace
+
+//==============================================================================
+TEST_F (EditorTest, WindowIsAFixed850By638ViewWithAll328Children)
+{
+    auto& e = openEditor();
+
+    EXPECT_EQ (e.getWidth(), 850);
+    EXPECT_EQ (e.getHeight(), 638);
+    EXPECT_FALSE (e.isResizable());
+    EXPECT_EQ (e.getNumChildComponents(), 328);
+
+    // The processor's widgets are adopted, the keyboard first so that it lies behind.
+    EXPECT_EQ (e.getChildComponent (0), &processor.keyboardComponent);
+    for (auto* widget : { (juce::Component*) &processor.kitNameLabel, (juce::Component*) &processor.trackNameLabel,
+                          (juce::Component*) &processor.kitNameEditor, (juce::Component*) &processor.noteButtons[19],
+                          (juce::Component*) &processor.instrumentButtons[19] })
+        EXPECT_EQ (widget->getParentComponent(), &e);
+}
+
+TEST_F (EditorTest, OpensWithTheMasterKnobTrackOnesStripAndTheKitColumnAtRest)
+{
+    auto& e = openEditor();
+
+    for (auto part : allStripParts)
+    {
+        EXPECT_TRUE (e.stripControl (part, 1).isVisible()) << "part " << (int) part;
+
+        for (int track = 2; track <= numTracks; ++track)
+            EXPECT_FALSE (e.stripControl (part, track).isVisible()) << "part " << (int) part << " track " << track;
+    }
+
+    int visibleSliders = 0;
+    for (auto* slider : allSliders (e))
+        visibleSliders += slider->isVisible() ? 1 : 0;
+
+    EXPECT_EQ (visibleSliders, 7);
+    EXPECT_TRUE (e.levelSlider.isVisible());
+
+    for (auto* shown : { &e.factoryKitButton, &e.userKitButton, &e.saveKitButton, &e.deleteKitButton })
+        EXPECT_TRUE (shown->isVisible()) << shown->getButtonText();
+
+    for (auto* hidden : { &e.saveButton, &e.deletePromptButton, &e.cancelButton })
+        EXPECT_FALSE (hidden->isVisible()) << hidden->getButtonText();
+
+    EXPECT_FALSE (processor.kitNameEditor.isVisible());
+    EXPECT_EQ (e.trackNumberLabel.getText(), "1");
+    EXPECT_EQ (processor.instrumentButtons[0].getButtonText(), processor.instrumentKeys[0]);
+}
+
+TEST_F (EditorTest, EveryGroupSitsAtItsPlace)
+{
+    auto& e = openEditor();
+
+    struct Row
+    {
+        const char* what;
+        juce::Component* component;
+        juce::Rectangle<int> bounds;
+    };
+
+    const Row fixed[] = {
+        { "Instrument", &e.instrumentCaption, { 264, 5, 80, 40 } },
+        { "track number", &e.trackNumberLabel, { 279, 30, 40, 40 } },
+        { "Track Name:", &e.trackNameCaption, { 722, 50, 100, 20 } },
+        { "Drum Kit:", &e.drumKitCaption, { 363, 100, 150, 40 } },
+        { "Hpf", &e.hpfCaption, { 598, 35, 70, 20 } },
+        { "Lpf", &e.lpfCaption, { 548, 35, 70, 20 } },
+        { "Rev", &e.revCaption, { 498, 35, 70, 20 } },
+        { "Pitch", &e.pitchCaption, { 395, 35, 70, 20 } },
+        { "Key", &e.keyCaption, { 523, 9, 50, 20 } },
+        { "Name", &e.nameCaption, { 422, 9, 50, 20 } },
+        { "Pan", &e.panCaption, { 444, 35, 70, 20 } },
+        { "Vol", &e.volCaption, { 313, 21, 70, 20 } },
+        { "Mute", &e.muteCaption, { 388, 12, 50, 20 } },
+        { "Master", &e.masterCaption, { 206, 42, 65, 65 } },
+        { "Drum Kits", &e.drumKitsCaption, { 735, 195, 70, 20 } },
+        { "Fx", &e.fxCaption, { 603, 12, 60, 20 } },
+        { "track name", &processor.trackNameLabel, { 722, 70, 100, 20 } },
+        { "kit name", &processor.kitNameLabel, { 361, 128, 150, 40 } },
+        { "kit name editor", &processor.kitNameEditor, { 578, 195, 100, 20 } },
+        { "keyboard", &processor.keyboardComponent, { 220, 638, 560, 70 } },
+        { "Save Kit", &e.saveKitButton, { 735, 230, 70, 20 } },
+        { "Cancel", &e.cancelButton, { 735, 270, 70, 20 } },
+        { "Save", &e.saveButton, { 735, 230, 70, 20 } },
+        { "Factory Kit", &e.factoryKitButton, { 735, 120, 70, 20 } },
+        { "User Kit", &e.userKitButton, { 735, 160, 70, 20 } },
+        { "Delete", &e.deleteKitButton, { 735, 270, 70, 20 } },
+        { "Delete?", &e.deletePromptButton, { 735, 230, 70, 20 } },
+        { "master knob", &e.levelSlider, { 206, 11, 65, 65 } },
+    };
+
+    for (const auto& row : fixed)
+        EXPECT_EQ (row.component->getBounds(), row.bounds) << row.what;
+
+    const std::pair<StripPart, juce::Rectangle<int>> strip[] = {
+        { StripPart::volume, { 355, 15, 15, 60 } },
+        { StripPart::pitch, { 380, 35, 50, 50 } },
+        { StripPart::pan, { 430, 35, 50, 50 } },
+        { StripPart::reverb, { 490, 35, 50, 50 } },
+        { StripPart::lowPass, { 540, 35, 50, 50 } },
+        { StripPart::highPass, { 590, 35, 50, 50 } },
+        { StripPart::instrumentButton, { 440, 11, 100, 30 } },
+        { StripPart::mute, { 388, 12, 10, 10 } },
+        { StripPart::effects, { 614, 12, 10, 10 } },
+        { StripPart::highPassOn, { 584, 63, 8, 8 } },
+        { StripPart::lowPassOn, { 534, 63, 8, 8 } },
+        { StripPart::reverbOn, { 484, 63, 8, 8 } },
+        { StripPart::noteButton, { 543, 11, 60, 31 } },
+    };
+
+    for (const auto& [part, bounds] : strip)
+        for (int track = 1; track <= numTracks; ++track)
+            EXPECT_EQ (e.stripControl (part, track).getBounds(), bounds) << "part " << (int) part << " track " << track;
+}
+
+TEST_F (EditorTest, CaptionsAndKitColumnCarryTheirTextsAndLooks)
+{
+    auto& e = openEditor();
+
+    EXPECT_EQ (e.instrumentCaption.getText(), "Instrument");
+    EXPECT_EQ (e.instrumentCaption.getJustificationType(), juce::Justification (juce::Justification::centredLeft));
+    EXPECT_EQ (e.drumKitCaption.getText(), "Drum Kit:");
+    EXPECT_EQ (e.drumKitCaption.findColour (juce::Label::textColourId), juce::Colours::black);
+    EXPECT_FLOAT_EQ (e.drumKitCaption.getFont().getHeight(), 19.0f);
+    EXPECT_EQ (e.keyCaption.getJustificationType(), juce::Justification (juce::Justification::centred));
+    EXPECT_FLOAT_EQ (e.keyCaption.getFont().getHeight(), 9.0f);
+
+    EXPECT_FLOAT_EQ (processor.kitNameLabel.getAlpha(), 0.8f);
+    EXPECT_FLOAT_EQ (processor.kitNameLabel.getFont().getHeight(), 20.0f);
+    EXPECT_EQ (processor.kitNameLabel.findColour (juce::Label::textColourId), juce::Colours::white);
+    EXPECT_EQ (processor.trackNameLabel.findColour (juce::Label::textColourId), juce::Colours::wheat);
+    EXPECT_TRUE (processor.trackNameLabel.getText().isEmpty());
+    EXPECT_EQ (processor.kitNameEditor.findColour (juce::TextEditor::textColourId), juce::Colours::grey);
+
+    const std::pair<juce::TextButton*, std::pair<const char*, juce::Colour>> kit[] = {
+        { &e.saveKitButton, { "Save Kit", juce::Colours::orange } },
+        { &e.cancelButton, { "Cancel", juce::Colours::white } },
+        { &e.saveButton, { "Save", juce::Colours::orange } },
+        { &e.factoryKitButton, { "Factory Kit", juce::Colours::lightgreen } },
+        { &e.userKitButton, { "User Kit", juce::Colours::lightgreen } },
+        { &e.deleteKitButton, { "Delete", juce::Colours::red } },
+        { &e.deletePromptButton, { "Delete?", juce::Colours::red } },
+    };
+
+    for (const auto& [button, look] : kit)
+    {
+        EXPECT_EQ (button->getButtonText(), look.first);
+        EXPECT_EQ (button->findColour (juce::TextButton::textColourOffId), look.second) << look.first;
+        EXPECT_TRUE (static_cast<bool> (button->onClick)) << look.first;
+    }
+}
+
+//==============================================================================
+TEST_F (EditorTest, OpeningWithFieldsEqualToTheirParametersChangesNothing)
+{
+    // Values a slider can only show clamped or snapped must survive the opening.
+    setParameter ("level", 0.753f);
+    setParameter ("rev1", 0.25f);
+    setParameter ("pitch18", 4.0f);
+    setParameter ("ef2", 1.0f);
+    setParameter ("ismu4", 1.0f);
+    flushParameterTree();
+
+    const auto fieldsBefore = allFields (processor.parameters);
+    startUndoProbe();
+
+    watchHost();
+    auto& e = openEditor();
+
+    SliderSpy spy;
+    for (auto* slider : allSliders (e))
+        slider->addListener (&spy);
+
+    runMessageLoop (120);
+
+    EXPECT_TRUE (hostSpy.changedIndices.empty());
+    EXPECT_TRUE (hostSpy.gestureBegins.empty());
+    EXPECT_EQ (spy.calls, 0);
+    EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), 1) << "a new undo transaction was opened";
+    EXPECT_EQ (allFields (processor.parameters), fieldsBefore);
+
+    EXPECT_NEAR (parameterValue ("level"), 0.753f, 1.0e-4f);
+    EXPECT_DOUBLE_EQ (e.levelSlider.getValue(), 0.75);
+    EXPECT_NEAR (parameterValue ("rev1"), 0.25f, 1.0e-6f);
+    EXPECT_DOUBLE_EQ (e.revSliders[0].getValue(), 0.1);
+    EXPECT_DOUBLE_EQ (e.pitchSliders[17].getValue(), 4.0);
+    EXPECT_DOUBLE_EQ (e.pitchSliders[16].getValue(), 0.0);
+    EXPECT_TRUE (e.fxButtons[1].getToggleState());
+    EXPECT_TRUE (e.muteButtons[3].getToggleState());
+
+    for (auto* slider : allSliders (e))
+        slider->removeListener (&spy);
+}
+
+TEST_F (EditorTest, AnEffectsFieldThatDiffersIsCarriedIntoItsParameterInOneGesture)
+{
+    processor.parameters.eff[2] = true; // ef3 stays 0
+    startUndoProbe();
+    watchHost();
+
+    auto& e = openEditor();
+
+    const auto ef3 = parameter ("ef3").getParameterIndex();
+    EXPECT_TRUE (e.fxButtons[2].getToggleState());
+    EXPECT_FLOAT_EQ (parameterValue ("ef3"), 1.0f);
+    EXPECT_TRUE (processor.parameters.eff[2]);
+    EXPECT_EQ (hostSpy.gestureBegins, std::vector<int> { ef3 });
+    EXPECT_EQ (hostSpy.gestureEnds, std::vector<int> { ef3 });
+    EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), 0) << "expected a fresh undo transaction";
+}
+
+TEST_F (EditorTest, AMuteFieldThatDiffersIsShownButNotCarriedIntoItsParameter)
+{
+    processor.parameters.ismu[2] = true; // ismu3 stays 0
+    watchHost();
+
+    auto& e = openEditor();
+    runMessageLoop (50);
+
+    EXPECT_TRUE (e.muteButtons[2].getToggleState());
+    EXPECT_FLOAT_EQ (parameterValue ("ismu3"), 0.0f);
+    EXPECT_TRUE (processor.parameters.ismu[2]);
+    EXPECT_TRUE (hostSpy.changedIndices.empty());
+
+    // The next change of the parameter brings the switch back in line.
+    setParameter ("ismu3", 0.0f);
+    setParameter ("ismu3", 1.0f);
+    setParameter ("ismu3", 0.0f);
+    EXPECT_FALSE (e.muteButtons[2].getToggleState());
+}
+
+TEST_F (EditorTest, ASliderFieldThatDiffersReachesItsParameterOnceTheMessageLoopRuns)
+{
+    processor.parameters.vol[6] = 0.3f; // vol7 stays at its default
+
+    auto& e = openEditor();
+    EXPECT_DOUBLE_EQ (e.volumeSliders[6].getValue(), 0.3);
+    EXPECT_FLOAT_EQ (parameterValue ("vol7"), parameterDefault ("vol7"));
+
+    runMessageLoop (50);
+    EXPECT_NEAR (parameterValue ("vol7"), 0.3f, 1.0e-6f);
+    EXPECT_NEAR (processor.parameters.vol[6], 0.3f, 1.0e-6f);
+}
+
+//==============================================================================
+TEST_F (EditorTest, TeardownLeavesNoListenerHandlerOrBindingBehind)
+{
+    // The editor lives in storage that is wiped after its destructor, so that
+    // any callback still pointing at it fails at once instead of by chance.
+    auto* storage = static_cast<unsigned char*> (::operator new (sizeof (Editor), std::align_val_t { alignof (Editor) }));
+    auto* first = new (storage) Editor (processor);
+    runMessageLoop (20);
+    first->~Editor();
+    std::memset (storage, 0, sizeof (Editor));
+
+    for (int i = 0; i < numTracks; ++i)
+    {
+        for (juce::Button* b : { (juce::Button*) &processor.padButtons[(size_t) i],
+                                 (juce::Button*) &processor.instrumentButtons[i],
+                                 (juce::Button*) &processor.noteButtons[i] })
+        {
+            EXPECT_EQ (b->getParentComponent(), nullptr);
+            EXPECT_FALSE (static_cast<bool> (b->onClick));
+
+            // A synchronous click reaches every listener left on the button.
+            b->setToggleState (true, juce::sendNotification);
+            b->setToggleState (false, juce::dontSendNotification);
+        }
+    }
+
+    // A binding left behind would pass these on to the destroyed controls.
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost (p->getValue() < 0.5f ? 0.9f : 0.1f);
+
+    runMessageLoop (20);
+    ::operator delete (storage, std::align_val_t { alignof (Editor) });
+
+    // A second editor on the same processor adopts everything again and works.
+    auto& second = openEditor();
+    EXPECT_EQ (second.getNumChildComponents(), 328);
+    EXPECT_TRUE (second.stripControl (StripPart::noteButton, 1).isVisible());
+
+    second.panSliders[2].setValue (0.25, juce::sendNotificationSync);
+    EXPECT_NEAR (parameterValue ("pan3"), 0.25f, 1.0e-6f);
+    EXPECT_NEAR (processor.parameters.pann[2], 0.25f, 1.0e-6f);
+
+    const auto wasOn = second.lpfButtons[4].getToggleState();
+    click (second.lpfButtons[4]);
+    EXPECT_EQ (parameterValue ("lpf5") >= 0.5f, ! wasOn);
+    EXPECT_EQ ((bool) processor.parameters.isNo[4], ! wasOn);
+
+    menuAnswer = 2;
+    click (processor.noteButtons[7]);
+    EXPECT_EQ (processor.noteTrack, 8);
+    EXPECT_EQ ((int) processor.activeNotes[7], 36);
+}
+
+TEST_F (EditorTest, ASecondEditorShowsTrackOneWhicheverStripWasShownBefore)
+{
+    {
+        auto& first = openEditor();
+
+        for (auto part : allStripParts)
+        {
+            first.stripControl (part, 1).setVisible (false);
+            first.stripControl (part, 9).setVisible (true);
+        }
+
+        processor.selectedTrack = 9;
+        editor.reset();
+    }
+
+    auto& second = openEditor();
+
+    for (auto part : allStripParts)
+    {
+        EXPECT_TRUE (second.stripControl (part, 1).isVisible());
+        EXPECT_FALSE (second.stripControl (part, 9).isVisible());
+    }
+
+    EXPECT_EQ (processor.selectedTrack, 1);
+    EXPECT_EQ (second.trackNumberLabel.getText(), "1");
+}
+
+//==============================================================================
+TEST_F (EditorTest, PaintsTheTopOfTheBackgroundPictureUnscaled)
+{
+    const auto picture = juce::ImageCache::getFromMemory (Images::batback6_png, Images::batback6_pngSize);
+    ASSERT_TRUE (picture.isValid());
+    ASSERT_EQ (picture.getWidth(), 850);
+    ASSERT_GE (picture.getHeight(), 638);
+
+    auto& e = openEditor();
+    EXPECT_TRUE (e.backgroundImage.isValid());
+
+    const auto snapshot = e.createComponentSnapshot (e.getLocalBounds());
+
+    // Places that no control covers, the last row shown included.
+    const juce::Point<int> uncovered[] = { { 20, 20 }, { 150, 200 }, { 300, 150 }, { 800, 400 }, { 60, 600 }, { 700, 610 }, { 10, 637 }, { 845, 637 } };
+
+    for (auto point : uncovered)
+    {
+        const auto drawn = snapshot.getPixelAt (point.x, point.y);
+        const auto expected = picture.getPixelAt (point.x, point.y);
+
+        EXPECT_NEAR (drawn.getRed(), expected.getRed(), 2) << point.toString();
+        EXPECT_NEAR (drawn.getGreen(), expected.getGreen(), 2) << point.toString();
+        EXPECT_NEAR (drawn.getBlue(), expected.getBlue(), 2) << point.toString();
+        EXPECT_NEAR (drawn.getAlpha(), expected.getAlpha(), 2) << point.toString();
+    }
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "Main.h"
+#include "PluginEditor.h"
+#include "SettingsTestHome.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace editor_tests
+{
+using Editor = NewProject2AudioProcessorEditor;
+using StripPart = Editor::StripPart;
+
+constexpr int numTracks = 20;
+
+/** Lets queued messages (asynchronous slider updates, posted clicks, the
+    parameter tree's timer) run, as the message loop would between events.
+*/
+inline void runMessageLoop (int milliseconds = 5)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** A click as the user makes it: posted, then delivered by the message loop. */
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    runMessageLoop();
+}
+
+//==============================================================================
+/** Everything the processor tells a host: value changes and change gestures. */
+struct HostSpy : public juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changedIndices.push_back (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { gestureBegins.push_back (index); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { gestureEnds.push_back (index); }
+
+    std::vector<int> changedIndices, gestureBegins, gestureEnds;
+};
+
+//==============================================================================
+/** A processor, an editor on it when asked, and the menu seam answered by
+    the test instead of a user.
+*/
+class EditorTest : public ::testing::Test
+{
+protected:
+    EditorTest()
+    {
+        processor.showMenu = [this] (juce::PopupMenu& menu)
+        {
+            shownMenus.push_back (&menu);
+            return menuAnswer;
+        };
+
+        flushParameterTree();
+    }
+
+    ~EditorTest() override
+    {
+        editor.reset();
+        processor.removeListener (&hostSpy);
+    }
+
+    Editor& openEditor()
+    {
+        editor = std::make_unique<Editor> (processor);
+        return *editor;
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* p = processor.valueTreeState.getParameter (id);
+
+        if (p == nullptr)
+            ADD_FAILURE() << "no parameter " << id;
+
+        return *p;
+    }
+
+    float parameterValue (const juce::String& id)
+    {
+        auto& p = parameter (id);
+        return p.convertFrom0to1 (p.getValue());
+    }
+
+    float parameterDefault (const juce::String& id)
+    {
+        auto& p = parameter (id);
+        return p.convertFrom0to1 (p.getDefaultValue());
+    }
+
+    /** Sets a parameter as a host or a restored state would. */
+    void setParameter (const juce::String& id, float value)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    void watchHost() { processor.addListener (&hostSpy); }
+
+    /** The parameter tree copies changed values into its state on a timer, as
+        undoable actions; this does it now, so that a test watching the undo
+        manager sees only what comes later.
+    */
+    void flushParameterTree() { processor.valueTreeState.copyState(); }
+
+    /** Leaves exactly one action in the undo manager's current transaction:
+        a later count of 0 means someone opened a new transaction, a higher
+        count that more undoable changes were made in this one.
+    */
+    void startUndoProbe()
+    {
+        processor.undoManager.beginNewTransaction();
+        undoProbe.setProperty ("probe", 1, &processor.undoManager);
+        ASSERT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), 1);
+    }
+
+    juce::ValueTree undoProbe { "UndoProbe" };
+
+    TemporaryHome home; // keeps the processor's settings file out of the user's home
+    MultiOutSynth processor;
+    std::unique_ptr<Editor> editor;
+    HostSpy hostSpy;
+    int menuAnswer = 0;
+    std::vector<juce::PopupMenu*> shownMenus;
+};
+
+//==============================================================================
+/** The twelve families of bound controls, with the field each one mirrors. */
+struct Family
+{
+    const char* idPrefix;
+    juce::Component& (*control) (Editor&, int track);
+    float (*field) (PluginParameters&, int track);
+    bool isToggle;
+};
+
+inline const std::vector<Family>& controlFamilies()
+{
+    static const std::vector<Family> families {
+        { "pitch", [] (Editor& e, int t) -> juce::Component&
+          { return e.pitchSliders[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return (float) p.pit[t - 1]; },
+          false },
+        { "pan", [] (Editor& e, int t) -> juce::Component&
+          { return e.panSliders[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return (float) p.pann[t - 1]; },
+          false },
+        { "high", [] (Editor& e, int t) -> juce::Component&
+          { return e.highSliders[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return (float) p.high[t - 1]; },
+          false },
+        { "notch", [] (Editor& e, int t) -> juce::Component&
+          { return e.notchSliders[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return (float) p.notch[t - 1]; },
+          false },
+        { "rev", [] (Editor& e, int t) -> juce::Component&
+          { return e.revSliders[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return (float) p.rev[t - 1]; },
+          false },
+        { "vol", [] (Editor& e, int t) -> juce::Component&
+          { return e.volumeSliders[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return (float) p.vol[t - 1]; },
+          false },
+        { "ef", [] (Editor& e, int t) -> juce::Component&
+          { return e.fxButtons[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return p.eff[t - 1] ? 1.0f : 0.0f; },
+          true },
+        { "hpf", [] (Editor& e, int t) -> juce::Component&
+          { return e.hpfButtons[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return p.isHi[t - 1] ? 1.0f : 0.0f; },
+          true },
+        { "lpf", [] (Editor& e, int t) -> juce::Component&
+          { return e.lpfButtons[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return p.isNo[t - 1] ? 1.0f : 0.0f; },
+          true },
+        { "revon", [] (Editor& e, int t) -> juce::Component&
+          { return e.revOnButtons[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return p.isRev[t - 1] ? 1.0f : 0.0f; },
+          true },
+        { "ismu", [] (Editor& e, int t) -> juce::Component&
+          { return e.muteButtons[t - 1]; },
+          [] (PluginParameters& p, int t)
+          { return p.ismu[t - 1] ? 1.0f : 0.0f; },
+          true },
+    };
+
+    return families;
+}
+
+/** Every value field, the master level first, then each family's twenty. */
+inline std::vector<float> allFields (PluginParameters& p)
+{
+    std::vector<float> values { (float) p.level };
+
+    for (const auto& family : controlFamilies())
+        for (int track = 1; track <= numTracks; ++track)
+            values.push_back (family.field (p, track));
+
+    return values;
+}
+} // namespace editor_tests

@@ -1,0 +1,135 @@
+#include "EngineTestSupport.h"
+
+// Counts heap allocations made by the current thread, by interposing the C
+// allocator for the whole test program (JUCE's buffers and C++'s operator new
+// both end up here). Sanitizer builds bring their own allocator, so there the
+// count is unavailable and the test is skipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define ORVANDEL_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        #define ORVANDEL_COUNTS_ALLOCATIONS 0
+    #endif
+#endif
+
+#if ! defined(ORVANDEL_COUNTS_ALLOCATIONS) && defined(__GLIBC__)
+    #define ORVANDEL_COUNTS_ALLOCATIONS 1
+#endif
+
+#if ! defined(ORVANDEL_COUNTS_ALLOCATIONS)
+    #define ORVANDEL_COUNTS_ALLOCATIONS 0
+#endif
+
+using namespace EngineTest;
+
+#if ORVANDEL_COUNTS_ALLOCATIONS
+namespace
+{
+thread_local bool countingAllocations = false;
+thread_local int allocationCount = 0;
+
+void noteAllocation() noexcept
+{
+    if (countingAllocations)
+    {
+        ++allocationCount;
+
+        // For finding an allocation in a debugger: run with this variable set.
+        if (std::getenv ("ORVANDEL_TRAP_ON_ALLOCATION") != nullptr)
+            __builtin_trap();
+    }
+}
+} // namespace
+
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* block, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (block, size);
+    }
+}
+
+namespace
+{
+/** Runs one call with allocation counting on for this thread only. */
+template <typename Function>
+int allocationsDuring (Function&& function)
+{
+    allocationCount = 0;
+    countingAllocations = true;
+    function();
+    countingAllocations = false;
+    return allocationCount;
+}
+} // namespace
+#endif
+
+//==============================================================================
+TEST (EngineAllocation, BlocksWithNotesEffectsAndOverlongLengthsAllocateNothing)
+{
+#if ! ORVANDEL_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocation counting needs the plain glibc allocator";
+#else
+    const int preparedSize = 256;
+    auto synth = makeProcessor (defaultRate, preparedSize);
+
+    for (int index = 0; index < MultiOutSynth::numTracks; index += 2)
+    {
+        synth->parameters.eff[index] = true;
+        synth->parameters.isHi[index] = true;
+        synth->parameters.isNo[index] = true;
+        synth->parameters.isRev[index] = true;
+        synth->parameters.rev[index] = 0.2f;
+        synth->parameters.notch[index] = 5000.0f;
+    }
+
+    juce::AudioBuffer<float> buffer (2, 4 * preparedSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    const auto playBlock = [&] (int numSamples, int round)
+    {
+        buffer.setSize (2, numSamples, false, false, true);
+        midi.clear();
+
+        for (int index = 0; index < MultiOutSynth::numTracks; ++index)
+            midi.addEvent (noteOn (synth->activeNotes[index], 100), (index * 37 + round) % numSamples);
+
+        midi.addEvent (juce::MidiMessage::noteOff (1, 36), numSamples - 1);
+        synth->keyboardState.noteOn (1, 41, 0.8f);
+        return allocationsDuring ([&]
+                                  { synth->processBlock (buffer, midi); });
+    };
+
+    playBlock (preparedSize, 0); // the first hits of every voice
+
+    for (int round = 1; round < 20; ++round)
+    {
+        EXPECT_EQ (playBlock (preparedSize, round), 0) << "prepared-size block " << round;
+        EXPECT_EQ (playBlock (4 * preparedSize, round), 0) << "overlong block " << round;
+        EXPECT_EQ (playBlock (100, round), 0) << "short block " << round;
+    }
+
+    // A changed pitch is the one thing that rebuilds a sound on the audio
+    // thread, and that does allocate: the counter does see it.
+    synth->parameters.pit[0] = 3;
+    EXPECT_GT (playBlock (preparedSize, 0), 0);
+#endif
+}

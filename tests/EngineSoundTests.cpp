@@ -1,0 +1,273 @@
+#include "EngineTestSupport.h"
+#include "Images.h"
+
+using namespace EngineTest;
+
+namespace
+{
+struct KeyAndSample
+{
+    const char* key;
+    const char* data;
+    int size;
+};
+
+const KeyAndSample expectedMap[] = {
+    { "Surdo", Images::surdo1_wav, Images::surdo1_wavSize },
+    { "Bdrum", Images::bdrum_wav, Images::bdrum_wavSize },
+    { "Tamb", Images::tamborim_wav, Images::tamborim_wavSize },
+    { "Pand1", Images::pandeiro1_wav, Images::pandeiro1_wavSize },
+    { "Pand2", Images::pandeiro2_wav, Images::pandeiro2_wavSize },
+    { "Shaker", Images::shaker_wav, Images::shaker_wavSize },
+    { "Cuica1", Images::cuica1_wav, Images::cuica1_wavSize },
+    { "Cuica2", Images::cuica2_wav, Images::cuica2_wavSize },
+    { "Crash", Images::crash_wav, Images::crash_wavSize },
+    { "HiHat", Images::hh_wav, Images::hh_wavSize },
+    { "Agogo1", Images::agogo1_wav, Images::agogo1_wavSize },
+    { "Agogo2", Images::agogo2_wav, Images::agogo2_wavSize },
+#if ! ORVANDEL_TESSIVOX
+    { "Cajon1", Images::cajon1b_wav, Images::cajon1b_wavSize },
+#endif
+};
+
+juce::SynthesiserSound* soundOf (MultiOutSynth& synth, int track)
+{
+    return synth.synths[track - 1].getNumSounds() == 1 ? synth.synths[track - 1].getSound (0).get() : nullptr;
+}
+
+int activeVoices (MultiOutSynth& synth, int track)
+{
+    int count = 0;
+
+    for (int voice = 0; voice < synth.synths[track - 1].getNumVoices(); ++voice)
+        count += synth.synths[track - 1].getVoice (voice)->isVoiceActive() ? 1 : 0;
+
+    return count;
+}
+
+/** A hit of one track at full velocity, its pan centred, on a fresh processor. */
+juce::AudioBuffer<float> renderFullHit (MultiOutSynth& synth, int track, int numSamples)
+{
+    synth.parameters.vol[track - 1] = 1.0f;
+    return render (synth, numSamples, { { 0, noteOn (synth.activeNotes[track - 1], 127) } });
+}
+} // namespace
+
+//==============================================================================
+TEST (EngineSound, InstrumentKeysMapExactlyToTheirEmbeddedSamples)
+{
+    for (const auto& entry : expectedMap)
+    {
+        const auto* sample = MultiOutSynth::findSampleForKey (entry.key);
+        ASSERT_NE (sample, nullptr) << entry.key;
+        EXPECT_EQ (sample->data, entry.data) << entry.key;
+        EXPECT_EQ (sample->size, entry.size) << entry.key;
+        EXPECT_EQ (MultiOutSynth::findSampleForKey (juce::String (entry.key)), sample) << "the same entry every time";
+    }
+
+    for (const auto* outsider : { "", "BDrum", "bdrum", "Snare", "Surdo ", "surdo", ORVANDEL_TESSIVOX ? "Cajon1" : "Cajon" })
+        EXPECT_EQ (MultiOutSynth::findSampleForKey (outsider), nullptr) << "\"" << outsider << "\"";
+}
+
+TEST (EngineSound, TessivoxEmbedsTwelveSamplesAndOrvandelThirteen)
+{
+    int wavResources = 0;
+
+    for (int i = 0; i < Images::namedResourceListSize; ++i)
+        wavResources += juce::String (Images::namedResourceList[i]).endsWith ("_wav") ? 1 : 0;
+
+    EXPECT_EQ (wavResources, ORVANDEL_TESSIVOX ? 12 : 13);
+    EXPECT_EQ ((int) std::size (expectedMap), ORVANDEL_TESSIVOX ? 12 : 13);
+
+    auto synth = makeProcessor();
+    EXPECT_EQ (synth->instrumentKeys[16], ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1");
+    EXPECT_EQ (synth->sampleData[16].load(), MultiOutSynth::findSampleForKey (ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1"));
+}
+
+TEST (EngineSound, EveryTrackPlaysItsOwnSample)
+{
+    // Every default-kit track, hit at full velocity, renders its decoded
+    // sample (past the attack) at the centred pan and default master gain.
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    {
+        auto synth = makeProcessor();
+        const auto decoded = decode (*synth->sampleData[track - 1].load());
+        ASSERT_GT (decoded.audio.getNumSamples(), 0) << "track " << track;
+
+        const auto rendered = renderFullHit (*synth, track, 8192);
+        const auto ratio = decoded.sampleRate / defaultRate;
+        EXPECT_LT (relativeErrorAgainstSample (rendered, decoded, ratio, centredDefaultGain), 1.0e-4) << "track " << track;
+    }
+}
+
+TEST (EngineSound, SamplesOfTheSameSizeStillSoundDifferent)
+{
+#if ORVANDEL_TESSIVOX
+    GTEST_SKIP() << "Tessivox has no cajon";
+#else
+    EXPECT_EQ (Images::surdo1_wavSize, Images::cajon1b_wavSize);
+
+    auto synth = makeProcessor();
+    const auto surdo = decode (*MultiOutSynth::findSampleForKey ("Surdo"));
+    const auto rendered = renderFullHit (*synth, 17, 8192); // track 17 is the cajon
+
+    EXPECT_LT (relativeErrorAgainstSample (rendered, decode (*MultiOutSynth::findSampleForKey ("Cajon1")), 1.0, centredDefaultGain), 1.0e-4);
+    EXPECT_GT (relativeErrorAgainstSample (rendered, surdo, 1.0, centredDefaultGain), 0.1);
+#endif
+}
+
+TEST (EngineSound, TheCrashRecordedAt48kPlaysAtItsRecordedPitchOn44k)
+{
+    auto synth = makeProcessor();
+    const auto crash = decode (*MultiOutSynth::findSampleForKey ("Crash"));
+    ASSERT_EQ (crash.sampleRate, 48000.0);
+
+    const auto rendered = renderFullHit (*synth, 13, 16384); // track 13 is the crash
+
+    EXPECT_LT (relativeErrorAgainstSample (rendered, crash, 48000.0 / 44100.0, centredDefaultGain), 1.0e-4);
+    EXPECT_GT (relativeErrorAgainstSample (rendered, crash, 1.0, centredDefaultGain), 0.1) << "played at the output's rate";
+}
+
+TEST (EngineSound, AKitAppliesSamplesLabelsAndButtons)
+{
+    auto synth = makeProcessor();
+    synth->instrumentKeys[2] = "Crash";
+    synth->instrumentKeys[4] = "Snare"; // outside the map: track 5 keeps its sample
+    synth->instrumentKeys[5] = "";
+    synth->instrumentKeys[16] = "Cajon1"; // not a key in Tessivox, where track 17 stays on "Pand2"
+    synth->trackPlay();
+
+    EXPECT_EQ (synth->sampleData[16].load(), MultiOutSynth::findSampleForKey (ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1"));
+    EXPECT_EQ (synth->instrumentButtons[16].getButtonText(), "Cajon1");
+
+    EXPECT_EQ (synth->sampleData[2].load(), MultiOutSynth::findSampleForKey ("Crash"));
+    EXPECT_EQ (synth->instrumentLabelForTrack (3).getText(), "Crash");
+    EXPECT_EQ (synth->instrumentButtons[2].getButtonText(), "Crash");
+
+    EXPECT_EQ (synth->sampleData[4].load(), MultiOutSynth::findSampleForKey ("Pand2"));
+    EXPECT_EQ (synth->instrumentLabelForTrack (5).getText(), "Snare");
+    EXPECT_EQ (synth->instrumentButtons[4].getButtonText(), "Snare");
+    EXPECT_EQ (synth->sampleData[5].load(), MultiOutSynth::findSampleForKey ("Shaker"));
+    EXPECT_TRUE (synth->instrumentButtons[5].getButtonText().isEmpty());
+
+    const auto crash = decode (*MultiOutSynth::findSampleForKey ("Crash"));
+    const auto rendered = renderFullHit (*synth, 3, 8192);
+    EXPECT_LT (relativeErrorAgainstSample (rendered, crash, 48000.0 / 44100.0, centredDefaultGain), 1.0e-4);
+}
+
+TEST (EngineSound, ApplyingAKitRebuildsEveryTrack)
+{
+    auto synth = makeProcessor();
+    const juce::SynthesiserSound* before[MultiOutSynth::numTracks];
+
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+        before[track - 1] = soundOf (*synth, track);
+
+    // The old sounds are still held here while the new ones are built, so a
+    // rebuilt track always ends up with a sound at a different address.
+    juce::ReferenceCountedArray<juce::SynthesiserSound> keepAlive;
+
+    for (auto& track : synth->synths)
+        keepAlive.add (track.getSound (0));
+
+    synth->trackPlay();
+
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    {
+        EXPECT_NE (soundOf (*synth, track), nullptr);
+        EXPECT_NE (soundOf (*synth, track), before[track - 1]) << "track " << track;
+    }
+}
+
+TEST (EngineSound, ARebuildTakesTheSavedNoteAndPitch)
+{
+    // Track 7 (cuica, note 47) moved to note 51 with pitch +2: it answers 51
+    // only and plays two semitones up; note 47 plays nothing any more.
+    auto synth = makeProcessor();
+    synth->userNotes[6] = 51;
+    synth->parameters.pit[6] = 2;
+    synth->updateReader7();
+    synth->appliedPitch[6] = 2;
+
+    EXPECT_EQ (synth->activeNotes[6], 51);
+
+    for (int note = 0; note < 128; ++note)
+        EXPECT_EQ (soundOf (*synth, 7)->appliesToNote (note), note == 51) << note;
+
+    const auto cuica = decode (*MultiOutSynth::findSampleForKey ("Cuica1"));
+    const auto rendered = renderFullHit (*synth, 7, 8192);
+    const auto twoSemitonesUp = std::pow (2.0, 2.0 / 12.0);
+    EXPECT_LT (relativeErrorAgainstSample (rendered, cuica, twoSemitonesUp, centredDefaultGain), 1.0e-4);
+    EXPECT_GT (relativeErrorAgainstSample (rendered, cuica, std::pow (2.0, 1.0 / 12.0), centredDefaultGain), 0.05);
+
+    render (*synth, 44100); // let it end
+    render (*synth, 4096, { { 0, noteOn (47, 127) } });
+    EXPECT_EQ (activeVoices (*synth, 7), 0);
+}
+
+TEST (EngineSound, ARebuildSetsTheNoteEvenWhenTheSampleCannotBeDecoded)
+{
+    static const char notAudio[] = "this is not a sound file at all";
+    static const EmbeddedSample unreadable { notAudio, (int) sizeof (notAudio) };
+
+    auto synth = makeProcessor();
+    const auto* previousSound = soundOf (*synth, 5);
+    synth->sampleData[4] = &unreadable;
+    synth->userNotes[4] = 70;
+    synth->updateReader5();
+
+    EXPECT_EQ (synth->activeNotes[4], 70);
+    EXPECT_EQ (soundOf (*synth, 5), previousSound) << "the track keeps the sound it had";
+}
+
+TEST (EngineSound, AChangedPitchRebuildsOnceOnTheNextNoteOn)
+{
+    auto synth = makeProcessor();
+    auto* original = soundOf (*synth, 5);
+
+    // Pitch still 0: a note-on rebuilds nothing.
+    render (*synth, 22050, { { 0, noteOn (43, 100) } });
+    EXPECT_EQ (soundOf (*synth, 5), original);
+    EXPECT_EQ (activeVoices (*synth, 5), 0);
+
+    synth->parameters.pit[4] = -3;
+    EXPECT_EQ (soundOf (*synth, 5), original) << "changing the pitch alone rebuilds nothing";
+
+    const auto pandeiro = decode (*MultiOutSynth::findSampleForKey ("Pand2"));
+    const auto firstHit = renderFullHit (*synth, 5, 8192);
+    auto* rebuilt = soundOf (*synth, 5);
+
+    EXPECT_NE (rebuilt, original);
+    EXPECT_EQ (synth->appliedPitch[4], -3);
+    EXPECT_LT (relativeErrorAgainstSample (firstHit, pandeiro, std::pow (2.0, -3.0 / 12.0), centredDefaultGain), 1.0e-4)
+        << "the first note already sounds at the new pitch";
+
+    render (*synth, 2048, { { 0, noteOn (43, 100) } });
+    EXPECT_EQ (soundOf (*synth, 5), rebuilt) << "no second rebuild";
+}
+
+TEST (EngineSound, AFourthHitTakesOverOneOfThreeVoices)
+{
+    auto synth = makeProcessor();
+    auto& surdo = synth->synths[0];
+
+    // Three hits 1000 samples apart: the first two are still in their 0.1 s
+    // release when the fourth comes.
+    render (*synth, 3000, { { 0, noteOn (36, 100) }, { 1000, noteOn (36, 100) }, { 2000, noteOn (36, 100) } });
+    ASSERT_EQ (activeVoices (*synth, 1), 3);
+
+    juce::SynthesiserVoice* voices[3] = { surdo.getVoice (0), surdo.getVoice (1), surdo.getVoice (2) };
+    std::sort (std::begin (voices), std::end (voices), [] (auto* a, auto* b)
+               { return a->wasStartedBefore (*b); });
+    auto* oldest = voices[0];
+
+    render (*synth, 512, { { 0, noteOn (36, 100) } });
+
+    // The oldest voice now carries the newest hit; the other two go on.
+    EXPECT_EQ (activeVoices (*synth, 1), 3);
+    EXPECT_EQ (oldest->getCurrentlyPlayingNote(), 36);
+    EXPECT_TRUE (voices[1]->wasStartedBefore (*oldest));
+    EXPECT_TRUE (voices[2]->wasStartedBefore (*oldest));
+    EXPECT_TRUE (voices[1]->isVoiceActive());
+    EXPECT_TRUE (voices[2]->isVoiceActive());
+}

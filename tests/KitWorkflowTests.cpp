@@ -1,0 +1,660 @@
+#include "PluginEditor.h"
+#include "SettingsTestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace juce
+{
+// Lets failures print menu contents as text.
+inline void PrintTo (const StringArray& items, std::ostream* os)
+{
+    *os << "{ \"" << items.joinIntoString ("\", \"") << "\" }";
+}
+} // namespace juce
+
+namespace
+{
+struct Instrument
+{
+    MultiOutSynth synth;
+    NewProject2AudioProcessorEditor editor { synth };
+};
+
+enum class KitColumn
+{
+    normal,
+    naming,
+    deletePrompt,
+    inconsistent
+};
+
+std::ostream& operator<< (std::ostream& os, KitColumn state)
+{
+    const char* names[] = { "normal", "naming", "delete prompt", "inconsistent" };
+    return os << names[(int) state];
+}
+
+// Keys that both flavours ship a sample for.
+const char* const someKeys[] = { "Surdo", "Bdrum", "Tamb", "Pand1", "Pand2", "Shaker",
+                                 "Cuica1", "Cuica2", "Crash", "HiHat", "Agogo1", "Agogo2" };
+constexpr int numSomeKeys = (int) std::size (someKeys);
+
+struct KitContents
+{
+    juce::String keys[MultiOutSynth::numTracks];
+    int notes[MultiOutSynth::numTracks];
+};
+
+/** A kit that differs from every other kit number and from the default kit. */
+KitContents distinctKit (int number)
+{
+    KitContents kit;
+
+    for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+    {
+        kit.keys[j] = someKeys[(number + 3 * j + 1) % numSomeKeys];
+        kit.notes[j] = 37 + (number + j) % 40;
+    }
+
+    return kit;
+}
+
+juce::String instrumentKey (int slot, int j) { return juce::String (slot) + "tr" + juce::String (j); }
+juce::String noteKey (int slot, int j) { return juce::String (slot) + "note" + juce::String (j); }
+juce::String nameKey (int slot) { return "kitname" + juce::String (slot); }
+
+//==============================================================================
+class KitWorkflowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override { quit(); }
+
+    /** Builds the processor and its editor, as launching the app does. */
+    void start()
+    {
+        rig = std::make_unique<Instrument>();
+        synth().showMenu = [this] (juce::PopupMenu& menu)
+        { return answer (menu); };
+    }
+
+    void quit() { rig.reset(); }
+
+    MultiOutSynth& synth() { return rig->synth; }
+    NewProject2AudioProcessorEditor& editor() { return rig->editor; }
+    juce::PropertiesFile& store() { return *synth().settings.getUserSettings(); }
+
+    int answer (juce::PopupMenu& menu)
+    {
+        shownMenus.push_back (&menu);
+        juce::StringArray items;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add (it.getItem().text);
+
+        shownItems.push_back (items);
+
+        if (answers.empty())
+        {
+            ADD_FAILURE() << "a menu was shown that the test did not expect";
+            return 0;
+        }
+
+        const auto result = answers.front();
+        answers.pop_front();
+        return result;
+    }
+
+    void click (juce::Button& button)
+    {
+        ASSERT_TRUE (button.isVisible()) << "\"" << button.getButtonText() << "\" cannot be clicked while hidden";
+        ASSERT_TRUE (button.onClick != nullptr) << button.getButtonText();
+        button.onClick();
+    }
+
+    void clickWithMenuAnswer (juce::Button& button, int result)
+    {
+        answers.push_back (result);
+        click (button);
+        EXPECT_TRUE (answers.empty()) << "no menu was shown by \"" << button.getButtonText() << "\"";
+        answers.clear();
+    }
+
+    void setCurrentKit (const KitContents& kit)
+    {
+        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+        {
+            synth().instrumentKeys[j] = kit.keys[j];
+            synth().userNotes[j] = kit.notes[j];
+        }
+    }
+
+    void saveKit (const juce::String& name)
+    {
+        click (editor().saveKitButton);
+        synth().kitNameEditor.setText (name, false);
+        click (editor().saveButton);
+    }
+
+    /** Saves kits 0 to count - 1, each with its own contents and name. */
+    void saveDistinctKits (int count)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            setCurrentKit (distinctKit (k));
+            saveKit ("Kit " + juce::String (k));
+        }
+    }
+
+    void expectStoredSlot (int slot, const juce::String& name, const KitContents& kit)
+    {
+        SCOPED_TRACE ("slot " + std::to_string (slot));
+        EXPECT_EQ (store().getValue (nameKey (slot)), name);
+
+        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+        {
+            EXPECT_EQ (store().getValue (instrumentKey (slot, j)), kit.keys[j]) << "track index " << j;
+            EXPECT_EQ (store().getIntValue (noteKey (slot, j)), kit.notes[j]) << "track index " << j;
+        }
+    }
+
+    void expectClearedSlot (int slot)
+    {
+        KitContents cleared;
+
+        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+            cleared.notes[j] = synth().defaultNotes[j];
+
+        expectStoredSlot (slot, {}, cleared);
+    }
+
+    KitColumn kitColumn()
+    {
+        auto& e = editor();
+
+        if (! e.factoryKitButton.isVisible() || ! e.userKitButton.isVisible())
+            return KitColumn::inconsistent;
+
+        const std::array<bool, 6> shown { e.saveKitButton.isVisible(), e.saveButton.isVisible(),
+                                          e.cancelButton.isVisible(), e.deleteKitButton.isVisible(),
+                                          e.deletePromptButton.isVisible(), synth().kitNameEditor.isVisible() };
+
+        if (shown == std::array<bool, 6> { true, false, false, true, false, false })
+            return KitColumn::normal;
+        if (shown == std::array<bool, 6> { false, true, true, false, false, true })
+            return KitColumn::naming;
+        if (shown == std::array<bool, 6> { false, false, true, false, true, false })
+            return KitColumn::deletePrompt;
+
+        return KitColumn::inconsistent;
+    }
+
+    std::vector<juce::SynthesiserSound*> currentSounds()
+    {
+        std::vector<juce::SynthesiserSound*> sounds;
+
+        for (auto& s : synth().synths)
+            sounds.push_back (s.getSound (0).get());
+
+        return sounds;
+    }
+
+    TemporaryHome home; // before the processor is built, gone after it
+    std::unique_ptr<Instrument> rig;
+    std::deque<int> answers;
+    std::vector<const juce::PopupMenu*> shownMenus;
+    std::vector<juce::StringArray> shownItems;
+};
+
+//==============================================================================
+// Saving and deleting
+
+TEST_F (KitWorkflowTest, TheStoreIsARealFileInTheUsersHome)
+{
+    const auto file = store().getFile();
+    EXPECT_TRUE (file.isAChildOf (home.getFolder())) << file.getFullPathName();
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (kitColumn(), KitColumn::normal);
+}
+
+TEST_F (KitWorkflowTest, DeletingTheMiddleOfThreeKitsMovesTheLastOneDown)
+{
+    saveDistinctKits (3);
+    EXPECT_EQ (store().getIntValue ("popnum"), 3);
+    EXPECT_EQ (kitColumn(), KitColumn::normal);
+
+    clickWithMenuAnswer (editor().deleteKitButton, 2);
+
+    EXPECT_EQ (shownMenus.back(), &synth().userKitMenu);
+    EXPECT_EQ (shownItems.back(), juce::StringArray ({ "Kit 0", "Kit 1", "Kit 2" }));
+    EXPECT_EQ (synth().userKitChoice, 2);
+    EXPECT_EQ (kitColumn(), KitColumn::deletePrompt);
+    EXPECT_EQ (store().getIntValue ("popnum"), 2);
+    expectStoredSlot (0, "Kit 0", distinctKit (0));
+    expectStoredSlot (1, "Kit 2", distinctKit (2));
+    expectClearedSlot (9);
+
+    click (editor().deletePromptButton);
+    EXPECT_EQ (kitColumn(), KitColumn::normal);
+
+    clickWithMenuAnswer (editor().userKitButton, 0);
+    EXPECT_EQ (shownItems.back(), juce::StringArray ({ "Kit 0", "Kit 2" }));
+}
+
+TEST_F (KitWorkflowTest, DeletingTheFirstOfTenKitsMovesTheOtherNineDown)
+{
+    saveDistinctKits (10);
+    EXPECT_EQ (store().getIntValue ("popnum"), 10);
+
+    clickWithMenuAnswer (editor().deleteKitButton, 1);
+
+    EXPECT_EQ (store().getIntValue ("popnum"), 9);
+
+    for (int slot = 0; slot < 9; ++slot)
+        expectStoredSlot (slot, "Kit " + juce::String (slot + 1), distinctKit (slot + 1));
+
+    expectClearedSlot (9);
+    EXPECT_EQ (synth().userKitNames[9], juce::String());
+}
+
+TEST_F (KitWorkflowTest, DeletingTheTenthOfTenKitsClearsTheLastSlot)
+{
+    saveDistinctKits (10);
+
+    clickWithMenuAnswer (editor().deleteKitButton, 10);
+
+    EXPECT_EQ (store().getIntValue ("popnum"), 9);
+
+    for (int slot = 0; slot < 9; ++slot)
+        expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
+
+    expectClearedSlot (9);
+}
+
+TEST_F (KitWorkflowTest, SavingRightAfterStartKeepsTheKitsStoredBefore)
+{
+    saveDistinctKits (2);
+    quit();
+    start();
+
+    setCurrentKit (distinctKit (5));
+    saveKit ("Later");
+
+    EXPECT_EQ (store().getIntValue ("popnum"), 3);
+    expectStoredSlot (0, "Kit 0", distinctKit (0));
+    expectStoredSlot (1, "Kit 1", distinctKit (1));
+    expectStoredSlot (2, "Later", distinctKit (5));
+}
+
+TEST_F (KitWorkflowTest, AKitSavedJustBeforeQuittingIsThereAtTheNextStart)
+{
+    setCurrentKit (distinctKit (4));
+    saveKit ("Keep me");
+
+    // Quit at once, long before the store's own delayed write would run.
+    quit();
+    start();
+
+    synth().retrievePop();
+    synth().retrieveKit();
+    EXPECT_EQ (synth().userKitMenu.getNumItems(), 1);
+    EXPECT_EQ (synth().userKitNames[0], "Keep me");
+
+    for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+    {
+        EXPECT_EQ (synth().userKitInstruments[0][j], distinctKit (4).keys[j]);
+        EXPECT_EQ (synth().userKitNotes[0][j], distinctKit (4).notes[j]);
+    }
+}
+
+TEST_F (KitWorkflowTest, AKitMayBeSavedWithAnEmptyName)
+{
+    saveKit ({});
+
+    EXPECT_EQ (store().getIntValue ("popnum"), 1);
+    EXPECT_TRUE (store().containsKey (nameKey (0)));
+    EXPECT_EQ (store().getValue (nameKey (0), "missing"), juce::String());
+
+    clickWithMenuAnswer (editor().userKitButton, 0);
+    EXPECT_EQ (shownItems.back(), juce::StringArray ({ "" }));
+}
+
+TEST_F (KitWorkflowTest, SavingLeavesTheAppliedKitAlone)
+{
+    const auto labelBefore = synth().kitNameLabel.getText();
+    const auto soundsBefore = currentSounds();
+
+    saveKit ("Quiet");
+
+    EXPECT_EQ (synth().kitNameLabel.getText(), labelBefore);
+    EXPECT_EQ (currentSounds(), soundsBefore);
+}
+
+//==============================================================================
+// Loading
+
+TEST_F (KitWorkflowTest, LoadingAUserKitSetsKeysNotesAndTheLabel)
+{
+    const auto saved = distinctKit (7);
+    setCurrentKit (distinctKit (2));
+    saveKit ("Other");
+    setCurrentKit (saved);
+    saveKit ("Mine");
+    setCurrentKit (distinctKit (3));
+
+    clickWithMenuAnswer (editor().userKitButton, 2);
+
+    EXPECT_EQ (synth().userKitChoice, 2);
+    EXPECT_EQ (synth().kitNameLabel.getText(), "Mine");
+
+    for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+    {
+        SCOPED_TRACE ("track " + std::to_string (j + 1));
+        EXPECT_EQ (synth().instrumentKeys[j], saved.keys[j]);
+        EXPECT_EQ (synth().userNotes[j].load(), saved.notes[j]);
+        EXPECT_EQ (synth().activeNotes[j].load(), saved.notes[j]);
+        EXPECT_EQ (synth().instrumentLabelForTrack (j + 1).getText(), saved.keys[j]);
+    }
+}
+
+TEST_F (KitWorkflowTest, TheFactoryKitSetsKeysAndLabelButNotTheNotes)
+{
+    const juce::StringArray slowSamba ({ "Surdo", "Bdrum", "Tamb", "Pand1", "Pand2", "Shaker", "Cuica1",
+                                         "Cuica2", "Surdo", "Bdrum", "Agogo1", "HiHat", "Crash", "Shaker",
+                                         "Cuica1", "Cuica2", ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1", "Agogo2",
+                                         "Cuica1", "Cuica2" });
+    const auto custom = distinctKit (6);
+    setCurrentKit (custom);
+
+    clickWithMenuAnswer (editor().factoryKitButton, 1);
+
+    EXPECT_EQ (shownMenus.back(), &synth().factoryKitMenu);
+    EXPECT_EQ (synth().kitNameLabel.getText(), "Slow Samba");
+
+    for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+    {
+        EXPECT_EQ (synth().instrumentKeys[j], slowSamba[j]) << "track " << j + 1;
+        EXPECT_EQ (synth().userNotes[j].load(), custom.notes[j]) << "track " << j + 1;
+    }
+}
+
+TEST_F (KitWorkflowTest, AFactoryKitWithoutContentsOrADismissedMenuOnlyRebuildsTheTracks)
+{
+    const auto kit = distinctKit (1);
+    setCurrentKit (kit);
+    synth().kitNameLabel.setText ("Before", juce::dontSendNotification);
+
+    for (const auto result : { 0, 2, 17 })
+    {
+        SCOPED_TRACE ("menu result " + std::to_string (result));
+        const auto soundsBefore = currentSounds();
+
+        clickWithMenuAnswer (editor().factoryKitButton, result);
+
+        EXPECT_EQ (synth().kitNameLabel.getText(), "Before");
+
+        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+            EXPECT_EQ (synth().instrumentKeys[j], kit.keys[j]);
+
+        const auto soundsAfter = currentSounds();
+
+        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+            EXPECT_NE (soundsAfter[(size_t) j], soundsBefore[(size_t) j]) << "track " << j + 1 << " was not rebuilt";
+    }
+}
+
+TEST_F (KitWorkflowTest, ADismissedUserKitMenuChangesNothing)
+{
+    // With no kit stored, "User Kit" shows an empty menu.
+    clickWithMenuAnswer (editor().userKitButton, 0);
+    EXPECT_TRUE (shownItems.back().isEmpty());
+
+    saveDistinctKits (2);
+    const auto current = distinctKit (9);
+    setCurrentKit (current);
+    const auto labelBefore = synth().kitNameLabel.getText();
+    const auto soundsBefore = currentSounds();
+
+    clickWithMenuAnswer (editor().userKitButton, 0);
+
+    EXPECT_EQ (synth().kitNameLabel.getText(), labelBefore);
+    EXPECT_EQ (currentSounds(), soundsBefore);
+    EXPECT_EQ (kitColumn(), KitColumn::normal);
+
+    for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+    {
+        EXPECT_EQ (synth().instrumentKeys[j], current.keys[j]);
+        EXPECT_EQ (synth().userNotes[j].load(), current.notes[j]);
+    }
+}
+
+//==============================================================================
+// The kit column's states
+
+TEST_F (KitWorkflowTest, DeleteWithNoKitStoredShowsNoMenuAndStaysNormal)
+{
+    click (editor().deleteKitButton);
+
+    EXPECT_TRUE (shownMenus.empty());
+    EXPECT_EQ (kitColumn(), KitColumn::normal);
+}
+
+TEST_F (KitWorkflowTest, ADismissedDeleteMenuStillLeadsToThePromptAndBack)
+{
+    saveDistinctKits (2);
+
+    for (auto* leave : { &editor().deletePromptButton, &editor().cancelButton })
+    {
+        clickWithMenuAnswer (editor().deleteKitButton, 0);
+        EXPECT_EQ (kitColumn(), KitColumn::deletePrompt);
+        EXPECT_EQ (store().getIntValue ("popnum"), 2);
+        expectStoredSlot (1, "Kit 1", distinctKit (1));
+
+        click (*leave);
+        EXPECT_EQ (kitColumn(), KitColumn::normal);
+    }
+}
+
+TEST_F (KitWorkflowTest, EveryClickMovesTheKitColumnAsTheTableSays)
+{
+    saveKit ("Stored"); // so that "Delete" has a kit to offer
+
+    auto& e = editor();
+    const auto enter = [&] (KitColumn state)
+    {
+        if (state == KitColumn::naming)
+            click (e.saveKitButton);
+        else if (state == KitColumn::deletePrompt)
+            clickWithMenuAnswer (e.deleteKitButton, 0);
+    };
+
+    struct Transition
+    {
+        KitColumn from;
+        juce::Button* button;
+        KitColumn to;
+    };
+
+    const Transition table[] = {
+        { KitColumn::normal, &e.saveKitButton, KitColumn::naming },
+        { KitColumn::normal, &e.deleteKitButton, KitColumn::deletePrompt },
+        { KitColumn::naming, &e.saveButton, KitColumn::normal },
+        { KitColumn::naming, &e.cancelButton, KitColumn::normal },
+        { KitColumn::deletePrompt, &e.deletePromptButton, KitColumn::normal },
+        { KitColumn::deletePrompt, &e.cancelButton, KitColumn::normal },
+        { KitColumn::normal, &e.factoryKitButton, KitColumn::normal },
+        { KitColumn::naming, &e.factoryKitButton, KitColumn::naming },
+        { KitColumn::deletePrompt, &e.factoryKitButton, KitColumn::deletePrompt },
+        { KitColumn::normal, &e.userKitButton, KitColumn::normal },
+        { KitColumn::naming, &e.userKitButton, KitColumn::naming },
+        { KitColumn::deletePrompt, &e.userKitButton, KitColumn::deletePrompt },
+    };
+
+    for (const auto& t : table)
+    {
+        SCOPED_TRACE ("from " + ::testing::PrintToString (t.from) + " by \"" + t.button->getButtonText().toStdString() + "\"");
+        ASSERT_EQ (kitColumn(), KitColumn::normal);
+
+        enter (t.from);
+        ASSERT_EQ (kitColumn(), t.from);
+
+        if (t.from == KitColumn::naming)
+        {
+            EXPECT_TRUE (synth().kitNameEditor.isEmpty());
+        }
+
+        answers.push_back (0); // any menu the click opens is dismissed
+        click (*t.button);
+        answers.clear();
+        EXPECT_EQ (kitColumn(), t.to);
+
+        if (kitColumn() != KitColumn::normal)
+            click (e.cancelButton);
+    }
+
+    // Nothing above chose a kit to delete; the one saved by "Save" came on top.
+    EXPECT_EQ (store().getIntValue ("popnum"), 2);
+}
+
+//==============================================================================
+// Out-of-range counts and choices
+
+TEST_F (KitWorkflowTest, SavingWithTenKitsStoredKeepsThemAndWaitsForTheUser)
+{
+    saveDistinctKits (10);
+    setCurrentKit (distinctKit (42));
+
+    click (editor().saveKitButton);
+    synth().kitNameEditor.setText ("Eleventh", false);
+    click (editor().saveButton);
+
+    EXPECT_EQ (kitColumn(), KitColumn::naming);
+    EXPECT_TRUE (synth().kitNameEditor.isEmpty());
+    EXPECT_TRUE (synth().kitNameEditor.getTextToShowWhenEmpty().isNotEmpty());
+    EXPECT_EQ (store().getIntValue ("popnum"), 10);
+
+    for (int slot = 0; slot < 10; ++slot)
+        expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
+
+    // The way out: cancel, delete a kit, and save again.
+    click (editor().cancelButton);
+    clickWithMenuAnswer (editor().deleteKitButton, 1);
+    click (editor().deletePromptButton);
+    saveKit ("Eleventh");
+
+    EXPECT_EQ (kitColumn(), KitColumn::normal);
+    EXPECT_EQ (store().getIntValue ("popnum"), 10);
+    expectStoredSlot (9, "Eleventh", distinctKit (42));
+
+    click (editor().saveKitButton);
+    EXPECT_TRUE (synth().kitNameEditor.getTextToShowWhenEmpty().isEmpty()) << "the hint outlived its cause";
+}
+
+TEST_F (KitWorkflowTest, AStoredCountAboveTenIsTreatedAsTenFullSlots)
+{
+    saveDistinctKits (10);
+    store().setValue ("popnum", 12);
+
+    saveKit ("Too many");
+    EXPECT_EQ (kitColumn(), KitColumn::naming);
+    EXPECT_EQ (store().getIntValue ("popnum"), 12);
+
+    for (int slot = 0; slot < 10; ++slot)
+        expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
+
+    click (editor().cancelButton);
+    clickWithMenuAnswer (editor().deleteKitButton, 3);
+
+    EXPECT_EQ (store().getIntValue ("popnum"), 9);
+    expectStoredSlot (2, "Kit 3", distinctKit (3));
+    expectClearedSlot (9);
+}
+
+TEST_F (KitWorkflowTest, SavingReadsAnOddStoredCountSafely)
+{
+    struct Case
+    {
+        const char* storedCount;
+        bool saved; // into slot 0, otherwise refused as full
+    };
+
+    for (const auto& c : { Case { "-3", true }, Case { "junk", true }, Case { "4294967297", false } })
+    {
+        SCOPED_TRACE (std::string ("stored count ") + c.storedCount);
+        store().clear();
+        store().setValue ("popnum", c.storedCount);
+        store().setValue (nameKey (0), "Untouched");
+
+        setCurrentKit (distinctKit (8));
+        saveKit ("First");
+
+        if (c.saved)
+        {
+            EXPECT_EQ (kitColumn(), KitColumn::normal);
+            EXPECT_EQ (store().getIntValue ("popnum"), 1);
+            expectStoredSlot (0, "First", distinctKit (8));
+        }
+        else
+        {
+            EXPECT_EQ (kitColumn(), KitColumn::naming);
+            EXPECT_EQ (store().getValue ("popnum"), c.storedCount);
+            EXPECT_EQ (store().getValue (nameKey (0)), "Untouched");
+            click (editor().cancelButton);
+        }
+    }
+}
+
+TEST_F (KitWorkflowTest, ALoadedKitNeverTakesANoteNoMidiMessageCanCarry)
+{
+    const auto saved = distinctKit (3);
+    setCurrentKit (saved);
+    saveKit ("Edited by hand");
+    store().setValue (noteKey (0, 4), 100000);
+    store().setValue (noteKey (0, 5), -7);
+
+    const auto current = distinctKit (6);
+    setCurrentKit (current);
+    clickWithMenuAnswer (editor().userKitButton, 1);
+
+    EXPECT_EQ (synth().userNotes[4].load(), current.notes[4]);
+    EXPECT_EQ (synth().userNotes[5].load(), current.notes[5]);
+    EXPECT_EQ (synth().userNotes[6].load(), saved.notes[6]);
+    EXPECT_EQ (synth().instrumentKeys[4], saved.keys[4]);
+    EXPECT_EQ (synth().kitNameLabel.getText(), "Edited by hand");
+}
+
+TEST_F (KitWorkflowTest, MenuResultsBeyondTheStoredKitsChangeNothing)
+{
+    saveDistinctKits (2);
+    const auto current = distinctKit (11);
+    setCurrentKit (current);
+    synth().kitNameLabel.setText ("Current", juce::dontSendNotification);
+
+    for (const auto result : { 3, 10, 11, -1 })
+    {
+        SCOPED_TRACE ("menu result " + std::to_string (result));
+
+        clickWithMenuAnswer (editor().deleteKitButton, result);
+        EXPECT_EQ (kitColumn(), KitColumn::deletePrompt);
+        EXPECT_EQ (store().getIntValue ("popnum"), 2);
+        expectStoredSlot (0, "Kit 0", distinctKit (0));
+        expectStoredSlot (1, "Kit 1", distinctKit (1));
+        click (editor().cancelButton);
+
+        clickWithMenuAnswer (editor().userKitButton, result);
+        EXPECT_EQ (synth().kitNameLabel.getText(), "Current");
+
+        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+        {
+            EXPECT_EQ (synth().instrumentKeys[j], current.keys[j]);
+            EXPECT_EQ (synth().userNotes[j].load(), current.notes[j]);
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,236 @@
+#include "Main.h"
+#include "SettingsTestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace
+{
+class SettingsFixture : public ::testing::Test
+{
+protected:
+    TemporaryHome home;
+    std::unique_ptr<MultiOutSynth> synth = std::make_unique<MultiOutSynth>();
+
+    juce::PropertiesFile& store() { return *synth->settings.getUserSettings(); }
+
+    juce::File expectedFile() const
+    {
+       #if ORVANDEL_TESSIVOX
+        return home.getFolder().getChildFile (".config/Tessivox/UserKits/Tessivox.settings");
+       #else
+        return home.getFolder().getChildFile (".config/Orvandel/Orvandel.settings");
+       #endif
+    }
+
+    /** The file JUCE's standalone wrapper keeps its own settings in, built with
+        the options its application object uses. */
+    static juce::File standaloneWrapperFile()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = JucePlugin_Name;
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+       #if JUCE_LINUX || JUCE_BSD
+        options.folderName = "~/.config";
+       #endif
+        return options.getDefaultFile();
+    }
+
+    std::vector<juce::String> userKitMenuTexts()
+    {
+        std::vector<juce::String> texts;
+        int expectedId = 1;
+
+        for (juce::PopupMenu::MenuItemIterator it (synth->userKitMenu); it.next(); ++expectedId)
+        {
+            EXPECT_EQ (it.getItem().itemID, expectedId);
+            texts.push_back (it.getItem().text);
+        }
+
+        return texts;
+    }
+
+    static juce::String fileText (const juce::File& file) { return file.loadFileAsString(); }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (SettingsFixture, FirstStartCreatesAnEmptyFileAndReadsNoKits)
+{
+    const auto file = store().getFile();
+    EXPECT_EQ (file, expectedFile());
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getSize(), 0);
+
+    synth->retrievePop();
+    EXPECT_EQ (synth->userKitMenu.getNumItems(), 0);
+
+    synth->retrieveKit();
+
+    for (int slot = 0; slot < MultiOutSynth::numUserKits; ++slot)
+    {
+        for (int track = 0; track < MultiOutSynth::numTracks; ++track)
+        {
+            EXPECT_TRUE (synth->userKitInstruments[slot][track].isEmpty());
+            EXPECT_EQ (synth->userKitNotes[slot][track], 0);
+        }
+    }
+}
+
+TEST_F (SettingsFixture, EngineFileIsNotTheStandaloneWrappersFile)
+{
+    const auto wrapperFile = standaloneWrapperFile();
+    EXPECT_TRUE (wrapperFile.isAChildOf (home.getFolder())) << wrapperFile.getFullPathName();
+    EXPECT_NE (store().getFile(), wrapperFile);
+    EXPECT_FALSE (wrapperFile.exists());
+}
+
+#if ORVANDEL_TESSIVOX
+TEST_F (SettingsFixture, ApplicationDataFolderFollowsAnAbsoluteXdgConfigHome)
+{
+    synth.reset();
+
+    const auto configHome = home.getFolder().getChildFile ("xdg");
+    TemporaryHome::setVariable ("XDG_CONFIG_HOME", configHome.getFullPathName());
+    synth = std::make_unique<MultiOutSynth>();
+    EXPECT_EQ (store().getFile(), configHome.getChildFile ("Tessivox/UserKits/Tessivox.settings"));
+    EXPECT_TRUE (store().getFile().existsAsFile());
+
+    synth.reset();
+    TemporaryHome::setVariable ("XDG_CONFIG_HOME", "relative/config");
+    synth = std::make_unique<MultiOutSynth>();
+    EXPECT_EQ (store().getFile(), expectedFile());
+}
+#endif
+
+TEST_F (SettingsFixture, ChangeIsWrittenAfterTheSaveDelayAsXml)
+{
+    store().setValue ("popnum", 2);
+    EXPECT_EQ (expectedFile().getSize(), 0) << "nothing is written at once";
+
+    for (int waited = 0; waited < 6000 && expectedFile().getSize() == 0; waited += 100)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    const auto xml = juce::parseXML (expectedFile());
+    ASSERT_NE (xml, nullptr) << fileText (expectedFile());
+    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile reread (expectedFile(), options);
+    EXPECT_EQ (reread.getValue ("popnum"), "2");
+}
+
+TEST_F (SettingsFixture, PendingChangeIsWrittenWhenTheProcessorGoesAndReadAtTheNextStart)
+{
+    store().setValue ("popnum", 1);
+    store().setValue ("kitname0", "Mine");
+    store().setValue ("0tr3", "Crash");
+    synth.reset();
+
+    EXPECT_TRUE (fileText (expectedFile()).contains ("Mine"));
+
+    synth = std::make_unique<MultiOutSynth>();
+    synth->retrievePop();
+    synth->retrieveKit();
+    EXPECT_EQ (userKitMenuTexts(), std::vector<juce::String> { "Mine" });
+    EXPECT_EQ (synth->userKitInstruments[0][3], "Crash");
+}
+
+//==============================================================================
+TEST_F (SettingsFixture, UserKitMenuShowsPopnumKitsAndAtMostTen)
+{
+    struct Case
+    {
+        std::optional<juce::String> popnum;
+        int numNamesStored;
+        std::vector<juce::String> expected;
+    };
+
+    const std::vector<juce::String> ten { "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9" };
+
+    const Case cases[] = {
+        { "3", 5, { "k0", "k1", "k2" } },
+        { "2", 1, { "k0", "" } },
+        { "0", 5, {} },
+        { "-1", 5, {} },
+        { std::nullopt, 5, {} },
+        { "15", 12, ten },
+        { "10", 10, ten },
+        { "abc", 5, {} },
+        { "2xyz", 5, { "k0", "k1" } },
+        { "99999999999", 10, ten },
+        { "-2147483648", 5, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        store().clear();
+
+        if (c.popnum.has_value())
+            store().setValue ("popnum", *c.popnum);
+
+        for (int slot = 0; slot < c.numNamesStored; ++slot)
+            store().setValue ("kitname" + juce::String (slot), "k" + juce::String (slot));
+
+        synth->retrievePop();
+        EXPECT_EQ (userKitMenuTexts(), c.expected) << c.popnum.value_or ("(missing)");
+
+        for (size_t slot = 0; slot < c.expected.size(); ++slot)
+            EXPECT_EQ (synth->userKitNames[slot], c.expected[slot]);
+    }
+}
+
+TEST_F (SettingsFixture, RetrievePopRebuildsTheMenuAndKeepsNamesBeyondTheCount)
+{
+    synth->userKitNames[4] = "kept";
+    store().setValue ("popnum", 2);
+    store().setValue ("kitname0", "A");
+    store().setValue ("kitname1", "B");
+    store().setValue ("kitname4", "stored but not counted");
+
+    synth->retrievePop();
+    synth->retrievePop();
+
+    EXPECT_EQ (userKitMenuTexts(), (std::vector<juce::String> { "A", "B" }));
+    EXPECT_EQ (synth->userKitNames[4], "kept");
+
+    store().setValue ("POPNUM", 5); // keys are case-sensitive
+    store().setValue ("popnum", 1);
+    synth->retrievePop();
+    EXPECT_EQ (userKitMenuTexts(), std::vector<juce::String> { "A" });
+}
+
+TEST_F (SettingsFixture, RetrieveKitReadsAllTenSlotsBySlotAndTrackKeys)
+{
+    store().setValue ("popnum", "0");
+    store().setValue ("0tr5", "Crash");
+    store().setValue ("9note19", 77);
+    store().setValue ("9tr19", "Agogo2");
+    store().setValue ("3note12", "40abc");
+    store().setValue ("2note0", "abc");
+    store().setValue ("1note1", "-2147483648");
+    store().setValue ("1tr10", "Surdo");
+
+    synth->retrieveKit();
+
+    EXPECT_EQ (synth->userKitInstruments[0][5], "Crash"); // slot 0 (menu item 1), track 6
+    EXPECT_EQ (synth->userKitNotes[9][19], 77);          // slot 9 (menu item 10), track 20
+    EXPECT_EQ (synth->userKitInstruments[9][19], "Agogo2");
+    EXPECT_EQ (synth->userKitNotes[3][12], 40);
+    EXPECT_EQ (synth->userKitNotes[2][0], 0);
+    EXPECT_EQ (synth->userKitNotes[1][1], std::numeric_limits<int>::min());
+    EXPECT_EQ (synth->userKitInstruments[1][10], "Surdo");
+
+    int numStored = 0;
+
+    for (int slot = 0; slot < MultiOutSynth::numUserKits; ++slot)
+        for (int track = 0; track < MultiOutSynth::numTracks; ++track)
+            numStored += (synth->userKitInstruments[slot][track].isNotEmpty() ? 1 : 0)
+                         + (synth->userKitNotes[slot][track] != 0 ? 1 : 0);
+
+    EXPECT_EQ (numStored, 6);
+}

@@ -1,0 +1,360 @@
+#include "Main.h"
+#include "StateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+
+using namespace StateTestSupport;
+
+namespace
+{
+class StateFixture : public ::testing::Test
+{
+protected:
+    TemporaryHome home;
+    MultiOutSynth source;
+    MultiOutSynth target;
+
+    void SetUp() override { customise (source); }
+
+    /** A processor's state (the source's by default) with its XML changed by the given function. */
+    template <typename Edit>
+    juce::MemoryBlock editedState (Edit&& edit) { return editedState (source, edit); }
+
+    template <typename Edit>
+    juce::MemoryBlock editedState (MultiOutSynth& from, Edit&& edit)
+    {
+        auto xml = xmlOf (stateOf (from));
+        edit (*xml);
+        return wrap (*xml);
+    }
+
+    const juce::SynthesiserSound* soundOf (MultiOutSynth& synth, int track) { return synth.synths[track - 1].getSound (0).get(); }
+
+    /** Restores a blob into the target and checks that nothing of it arrived,
+        although the tracks were rebuilt from the keys already in place. */
+    void expectRefused (const void* data, int size, const char* what)
+    {
+        const Restorable before (target);
+        const auto* soundBefore = soundOf (target, 1);
+        target.setStateInformation (data, size);
+
+        EXPECT_TRUE (Restorable (target) == before) << what;
+        EXPECT_NE (soundOf (target, 1), soundBefore) << what << ": the tracks are still rebuilt";
+    }
+
+    void expectRefused (const juce::MemoryBlock& blob, const char* what) { expectRefused (blob.getData(), (int) blob.getSize(), what); }
+
+    void expectRestoredFromSource()
+    {
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        {
+            EXPECT_EQ (target.instrumentKeys[i], source.instrumentKeys[i]) << i;
+            EXPECT_EQ (target.userNotes[i], source.userNotes[i]) << i;
+            EXPECT_EQ (target.activeNotes[i], target.userNotes[i]) << i;
+        }
+
+        EXPECT_EQ (target.kitNameLabel.getText(), source.kitNameLabel.getText());
+    }
+};
+
+juce::String captureStdout (const std::function<void()>& action)
+{
+    ::testing::internal::CaptureStdout();
+    action();
+    std::fflush (stdout);
+    return ::testing::internal::GetCapturedStdout();
+}
+} // namespace
+
+//==============================================================================
+TEST_F (StateFixture, WriteThenReadRestoresKeysNotesKitNameAndEveryParameter)
+{
+    restore (target, stateOf (source));
+    expectRestoredFromSource();
+
+    const auto& sourceParameters = source.getParameters();
+    const auto& targetParameters = target.getParameters();
+    ASSERT_EQ (targetParameters.size(), 221);
+
+    for (int i = 0; i < targetParameters.size(); ++i)
+    {
+        EXPECT_NEAR (targetParameters[i]->getValue(), sourceParameters[i]->getValue(), 1.0e-5f) << i;
+        EXPECT_NE (targetParameters[i]->getValue(), targetParameters[i]->getDefaultValue()) << i;
+    }
+
+    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+    {
+        EXPECT_EQ (target.sampleData[i].load(), MultiOutSynth::findSampleForKey (target.instrumentKeys[i]));
+        EXPECT_EQ ((int) target.parameters.pit[i], (int) source.parameters.pit[i]);
+        EXPECT_FLOAT_EQ (target.parameters.vol[i], source.parameters.vol[i]);
+        EXPECT_EQ ((bool) target.parameters.ismu[i], (bool) source.parameters.ismu[i]);
+    }
+
+    EXPECT_FLOAT_EQ (target.parameters.level, source.parameters.level);
+}
+
+TEST_F (StateFixture, BlobIsBinaryXmlWithProgramAttributesInTrackOrder)
+{
+    const auto blob = stateOf (target);
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) blob.getSize() - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" JucePlugin_Name " ")) << text.substring (0, 80);
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = xmlOf (blob);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), JucePlugin_Name);
+    EXPECT_EQ (xml->getNumChildElements(), 221);
+
+    juce::StringArray expectedNames;
+
+    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        expectedNames.add ("inst" + juce::String (i)), expectedNames.add ("note" + juce::String (i));
+
+    expectedNames.add ("disKit");
+
+    const auto attributeNames = [] (const juce::XmlElement& e)
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < e.getNumAttributes(); ++i)
+            names.add (e.getAttributeName (i));
+
+        return names;
+    };
+
+    EXPECT_EQ (attributeNames (*xml), expectedNames);
+    EXPECT_EQ (xml->getStringAttribute ("note0"), "36");
+    EXPECT_EQ (xml->getStringAttribute ("inst0"), "Surdo");
+    EXPECT_EQ (xml->getStringAttribute ("disKit"), "Samba Lento");
+
+    // A restored root keeps the attributes in place; the next write replaces their values.
+    restore (target, stateOf (source));
+    const auto rewritten = xmlOf (stateOf (target));
+    EXPECT_EQ (attributeNames (*rewritten), expectedNames);
+    EXPECT_EQ (rewritten->getStringAttribute ("note19"), "89");
+    EXPECT_EQ (rewritten->getStringAttribute ("disKit"), source.kitNameLabel.getText());
+}
+
+TEST_F (StateFixture, RestoringClearsTheUndoHistory)
+{
+    target.getParameters()[3]->setValueNotifyingHost (0.9f);
+    stateOf (target); // flushes the change into the tree, through the undo manager
+    ASSERT_TRUE (target.undoManager.canUndo());
+
+    restore (target, stateOf (source));
+    EXPECT_FALSE (target.undoManager.canUndo());
+}
+
+//==============================================================================
+TEST_F (StateFixture, RootTagIsMatchedWithoutRegardToCase)
+{
+    restore (target, editedState ([] (juce::XmlElement& xml) { xml.setTagName (juce::String (JucePlugin_Name).toUpperCase()); }));
+    expectRestoredFromSource();
+}
+
+TEST_F (StateFixture, StateOfAnotherRootIsRefusedButTheTracksAreRebuilt)
+{
+    for (const char* otherRoot : { ORVANDEL_TESSIVOX ? "Orvandel" : "Tessivox", "PARAM", "PROPERTIES" })
+    {
+        const auto blob = editedState ([&] (juce::XmlElement& xml) { xml.setTagName (otherRoot); });
+        expectRefused (blob, otherRoot);
+    }
+}
+
+TEST_F (StateFixture, DamagedBlobsRestoreNothing)
+{
+    const auto good = stateOf (source);
+    const auto* goodBytes = static_cast<const char*> (good.getData());
+
+    const auto withLength = [&] (juce::uint32 length)
+    {
+        juce::MemoryBlock blob (good);
+        static_cast<juce::uint32*> (blob.getData())[1] = juce::ByteOrder::swapIfBigEndian (length);
+        return blob;
+    };
+
+    juce::MemoryBlock otherMagic (good);
+    static_cast<char*> (otherMagic.getData())[0] ^= 0x01;
+
+    expectRefused (nullptr, 0, "empty");
+    expectRefused (goodBytes, 0, "empty with data");
+    expectRefused (goodBytes, 8, "header only");
+    expectRefused (goodBytes, 9, "one byte of text");
+    expectRefused (nullptr, 100, "no data");
+    expectRefused (goodBytes, -1, "negative size");
+    expectRefused (otherMagic, "another magic number");
+    expectRefused (withLength (0), "length 0");
+    expectRefused (withLength (0x80000000u), "negative length");
+    expectRefused (withLength (0xffffffffu), "length -1");
+    expectRefused (withLength ((juce::uint32) good.getSize() / 2), "length cut to half");
+    expectRefused (goodBytes, (int) good.getSize() / 2, "blob cut to half");
+    expectRefused (goodBytes, (int) good.getSize() - 20, "blob cut before the root's end");
+}
+
+TEST_F (StateFixture, OversizedLengthReadsTheRestOfTheBlob)
+{
+    auto blob = stateOf (source);
+    static_cast<juce::uint32*> (blob.getData())[1] = juce::ByteOrder::swapIfBigEndian (0x7fffffffu);
+    restore (target, blob);
+    expectRestoredFromSource();
+}
+
+TEST_F (StateFixture, ContentThatNoStateOfOursHoldsIsRefusedWhole)
+{
+    const auto withParameterValue = [&] (const char* value)
+    {
+        return editedState ([value] (juce::XmlElement& xml) { xml.getChildElement (5)->setAttribute ("value", value); });
+    };
+
+    for (const char* value : { "nan", "inf", "-inf", "1e39", "-1e300" })
+        expectRefused (withParameterValue (value), value);
+
+    const auto text = [] (const juce::String& xml)
+    {
+        juce::MemoryBlock blob;
+        {
+            juce::MemoryOutputStream out (blob, false);
+            out.writeInt (0x21324356);
+            out.writeInt ((int) xml.getNumBytesAsUTF8() + 1);
+            out << xml;
+            out.writeByte (0);
+        }
+        return blob;
+    };
+
+    const juce::String root (JucePlugin_Name);
+    expectRefused (text ("<" + root + " inst0=\"Crash\">some text</" + root + ">"), "text content");
+    expectRefused (text ("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><" + root + " inst0=\"&a;\"/>"), "entities");
+    expectRefused (text ("<" + root + " inst0=\"Crash\"><!-- note --></" + root + ">"), "comment");
+    expectRefused (text ("<" + root + " inst0=\"Crash\"/"), "unfinished");
+    expectRefused (text ("<" + root + " inst0=\"Crash\">" + juce::String::repeatedString ("<a/>", 5000) + "</" + root + ">"), "runaway tags");
+
+    expectRefused (text ("<" + root + " inst0=\"Crash\">" + juce::String::repeatedString ("<a>", 100000)), "deep nesting");
+
+    const auto plain = "<" + root + " inst0=\"Crash\" disKit=\"xx\"/>";
+    auto invalidUtf8 = text (plain);
+    static_cast<juce::uint8*> (invalidUtf8.getData())[8 + plain.indexOf ("xx")] = 0xff;
+    expectRefused (invalidUtf8, "invalid UTF-8");
+
+    // The deepest nesting that passes the tag count still leaves the reader stack to spare.
+    expectRefused (text ("<" + root + " inst0=\"Crash\">" + juce::String::repeatedString ("<a>", 4090)), "deep nesting within the tag count");
+
+    // Nesting just within the limit parses and restores without trouble.
+    juce::String nested, closing;
+
+    for (int i = 0; i < 2000; ++i)
+        nested << "<a>", closing << "</a>";
+
+    restore (target, text ("<" + root + " inst0=\"Crash\" note0=\"50\">" + nested + closing + "</" + root + ">"));
+    EXPECT_EQ (target.instrumentKeys[0], "Crash");
+    EXPECT_EQ (target.userNotes[0], 50);
+}
+
+//==============================================================================
+TEST_F (StateFixture, StateWithoutTriggerNotesTakesTheDefaultNotesAndSaysSo)
+{
+    for (const bool removeNote0 : { true, false })
+    {
+        const auto blob = editedState ([&] (juce::XmlElement& xml)
+                                       {
+                                           if (removeNote0)
+                                               xml.removeAttribute ("note0");
+                                           else
+                                               xml.setAttribute ("note0", 0);
+                                       });
+
+        const auto output = captureStdout ([&] { restore (target, blob); });
+        EXPECT_EQ (output, " abre pela primeira vezzzzzzzzzzzz ");
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        {
+            EXPECT_EQ (target.instrumentKeys[i], source.instrumentKeys[i]);
+            EXPECT_EQ (target.userNotes[i], target.defaultNotes[i]);
+            EXPECT_EQ (target.activeNotes[i], target.defaultNotes[i]);
+        }
+    }
+
+    EXPECT_EQ (captureStdout ([&] { restore (target, stateOf (source)); }), "");
+}
+
+TEST_F (StateFixture, StateWithoutFirstKeyFillsTheTablesButRebuildsNothing)
+{
+    const auto* soundBefore = soundOf (target, 2);
+    const auto notesInEffect = Restorable (target).activeNotes;
+
+    restore (target, editedState ([] (juce::XmlElement& xml) { xml.removeAttribute ("inst0"); }));
+
+    EXPECT_TRUE (target.instrumentKeys[0].isEmpty());
+    EXPECT_EQ (target.instrumentKeys[1], source.instrumentKeys[1]);
+    EXPECT_EQ (target.userNotes[1], source.userNotes[1]);
+    EXPECT_EQ (Restorable (target).activeNotes, notesInEffect);
+    EXPECT_EQ (soundOf (target, 2), soundBefore);
+    EXPECT_EQ (target.kitNameLabel.getText(), source.kitNameLabel.getText());
+}
+
+TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyMidiNotesAreKept)
+{
+    const std::pair<const char*, int> notes[] = {
+        { "40abc", 40 },            // leading digits
+        { "abc", 0 },               // MIDI note 0 is a note like any other
+        { "  52", 52 },             // leading white space, as JUCE reads integers
+        { "127", 127 },
+        { "128", 47 },              // no MIDI message carries these: the track's default note
+        { "-3", 48 },
+        { "99999999999", 50 },
+        { "-2147483648", 52 },
+        { "2147483647", 53 },
+    };
+
+    // From the target's own defaults, so that every track can be heard.
+    const auto blob = editedState (target, [&] (juce::XmlElement& xml)
+                                   {
+                                       for (int i = 0; i < (int) std::size (notes); ++i)
+                                           xml.setAttribute ("note" + juce::String (i + 2), notes[i].first);
+
+                                       xml.removeAttribute ("disKit");
+                                   });
+
+    restore (target, blob);
+
+    for (int i = 0; i < (int) std::size (notes); ++i)
+    {
+        EXPECT_EQ (target.userNotes[i + 2], notes[i].second) << notes[i].first;
+        EXPECT_EQ (target.activeNotes[i + 2], notes[i].second) << notes[i].first;
+    }
+
+    EXPECT_TRUE (target.kitNameLabel.getText().isEmpty());
+
+    target.prepareToPlay (44100.0, 512);
+    EXPECT_GT (renderPeak (target, 40), 0.0f) << "track 3 answers the note read from \"40abc\"";
+    EXPECT_TRUE (std::isfinite (renderPeak (target, 0)));
+}
+
+TEST_F (StateFixture, AttributesOfAnyContentAreTakenAsText)
+{
+    const auto blob = editedState ([] (juce::XmlElement& xml)
+                                   {
+                                       xml.setAttribute ("inst4", juce::String::repeatedString ("x", 5000));
+                                       xml.setAttribute ("inst5", "");
+                                       xml.setAttribute ("disKit", juce::String::fromUTF8 ("Kit \xc3\xa9\xe2\x82\xac <>&\"'"));
+                                       xml.setAttribute ("unknown", "whatever");
+                                   });
+
+    const auto samples = [&] { std::vector<const EmbeddedSample*> s; for (auto& d : target.sampleData) s.push_back (d.load()); return s; }();
+    restore (target, blob);
+
+    EXPECT_EQ (target.instrumentKeys[4].length(), 5000);
+    EXPECT_EQ (target.sampleData[4].load(), samples[4]) << "a key outside the map keeps the sample";
+    EXPECT_TRUE (target.instrumentKeys[5].isEmpty());
+    EXPECT_EQ (target.kitNameLabel.getText(), juce::String::fromUTF8 ("Kit \xc3\xa9\xe2\x82\xac <>&\"'"));
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# End-to-end run of the built apps on a real X display (Xvfb) and a real audio
+# server (jackd, dummy driver):
+#     tests/e2e/run.sh <build-dir>
+# <build-dir> holds Orvandel_artefacts/<Config>/Standalone/Orvandel and the same
+# for Tessivox. Prints PASS/FAIL per step and "e2e: N passed, M failed"; exits
+# non-zero on any failure. Screenshots, recordings, logs and copies of the
+# settings files stay in <build-dir>/artefacts/e2e/.
+set -uo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+
+if [[ $# -ne 1 || ! -d "$1" ]]; then
+    echo "usage: $0 <build-dir>" >&2
+    exit 2
+fi
+
+missing=()
+for tool in Xvfb xdotool import convert identify jackd jack_lsp setpriv stdbuf; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if ((${#missing[@]})); then
+    echo "e2e: missing tools: ${missing[*]} (scripts/install-deps.sh installs them)" >&2
+    echo "e2e: 0 passed, 1 failed"
+    exit 1
+fi
+
+python=/usr/bin/python3
+[[ -x "$python" ]] || python="$(command -v python3)"
+
+# The Python driver ends every process it starts, by pid, also when it is
+# interrupted; this trap only passes an interruption on to it.
+child=""
+forward() {
+    [[ -n "$child" ]] && kill -TERM "$child" 2>/dev/null
+}
+trap forward INT TERM HUP
+
+PYTHONDONTWRITEBYTECODE=1 "$python" -u "$here/e2e.py" "$1" &
+child=$!
+while true; do
+    wait "$child"
+    status=$?
+    # wait returns early (status > 128) when a trapped signal arrives
+    kill -0 "$child" 2>/dev/null || break
+done
+exit "$status"

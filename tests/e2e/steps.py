@@ -1,0 +1,466 @@
+"""The checklist: each step drives the real app and asserts what a user
+would see, hear or find again. Steps share one Orvandel session (1 to 5) the way
+a user goes on from one thing to the next."""
+
+import os
+import random
+import shutil
+import struct
+import time
+
+import glyphs
+import media
+import settings
+from common import (EDITOR_H, EDITOR_W, INSTRUMENT_BUTTON, KIT_NAME, KIT_NAME_EDITOR, KIT_NAME_LABEL,
+                    MASTER_KNOB, PAD_POINT, PICTURE_LANDMARKS, RESOURCES, SAVE_KIT_BUTTON, STRIP_REGIONS,
+                    TRACK_NUMBER_LABEL, USER_KIT_BUTTON, WINDOW_BACKGROUND, StepFailed, centre, check, log)
+
+DEFAULT_LEVEL = 0.75
+KNOB_DRAG_PX = 80          # downwards: a RotaryVerticalDrag knob turns down
+PICTURE = os.path.join(RESOURCES, "batback6.png")
+
+
+class Session:
+    """What the steps of one run hand on to each other."""
+
+    def __init__(self):
+        self.app = None       # the running Orvandel of steps 1 to 5
+        self.home = None
+        self.picture = None
+        self.shots = {}       # screenshots later steps compare with
+
+
+def need_app(s):
+    if s.app is None or not s.app.alive():
+        raise StepFailed("Orvandel is not running (an earlier step failed)")
+    return s.app
+
+
+def load_picture(s):
+    if s.picture is None:
+        check(os.path.exists(PICTURE), "no background picture at " + PICTURE)
+        s.picture = media.Image.load(PICTURE, background=WINDOW_BACKGROUND)
+        check(s.picture.width == EDITOR_W and s.picture.height >= EDITOR_H,
+              "the picture is %dx%d, expected 850 wide and at least 638 high"
+              % (s.picture.width, s.picture.height))
+    return s.picture
+
+
+def editor_region(app, img, rect):
+    """Pixels of an editor rectangle in a window screenshot."""
+    x, y, w, h = rect
+    dx, dy = app.editor_offset
+    return img.region(dx + x, dy + y, w, h)
+
+
+def find_editor_in_shot(app, img, picture):
+    """The editor's offset inside the window, confirmed against the picture:
+    the geometry gives a first guess; the landmarks decide within a few pixels."""
+    gx, gy = app.editor_offset
+    best = None
+    for dy in range(-4, 5):
+        for dx in range(-4, 5):
+            ox, oy = gx + dx, gy + dy
+            if ox < 0 or oy < 0 or ox + EDITOR_W > img.width or oy + EDITOR_H > img.height:
+                continue
+            d = sum(media.region_diff(img, ox + x, oy + y, picture, x, y, w, h)
+                    for x, y, w, h in PICTURE_LANDMARKS[:2])
+            if best is None or d < best[0]:
+                best = (d, ox, oy)
+    if best is not None and (best[1], best[2]) != (gx, gy) and best[0] < 10:
+        app.editor_offset = (best[1], best[2])
+        app.origin = (app.window_pos[0] + best[1], app.window_pos[1] + best[2])
+    return app.editor_offset
+
+
+def picture_checks(app, img, picture):
+    """The window shows the picture where no control is: returns notes."""
+    find_editor_in_shot(app, img, picture)
+    dx, dy = app.editor_offset
+    notes = []
+    for rect in PICTURE_LANDMARKS:
+        x, y, w, h = rect
+        d = media.region_diff(img, dx + x, dy + y, picture, x, y, w, h)
+        check(d <= 6.0, "the window does not show the picture at %s: mean difference %.1f" % (rect, d))
+    # the whole view, sampled: most of it is the bare picture
+    total = same = 0
+    for y in range(0, EDITOR_H, 7):
+        for x in range(0, EDITOR_W, 7):
+            a, b = img.pixel(dx + x, dy + y), picture.pixel(x, y)
+            total += 1
+            if max(abs(a[i] - b[i]) for i in range(3)) <= 16:
+                same += 1
+    share = same / float(total)
+    check(share >= 0.7, "only %.0f%% of the view matches the picture" % (100 * share))
+    notes.append("picture: %d landmarks match, %.0f%% of sampled view pixels equal the picture"
+                 % (len(PICTURE_LANDMARKS), 100 * share))
+    return notes
+
+
+def strip_checks(app, img, picture):
+    """Each control of a track strip is drawn over the picture."""
+    drawn = []
+    for name, rect in STRIP_REGIONS.items():
+        n = media.changed_pixels(editor_region(app, img, rect), picture.region(*rect))
+        check(n >= 12, "nothing drawn over the picture where the %s belongs (%d pixels differ)" % (name, n))
+        drawn.append("%s %d" % (name, n))
+    return "strip controls drawn (pixels differing from the picture): " + ", ".join(drawn)
+
+
+def crop_editor(run, app, shot_path, rect, name):
+    x, y, w, h = rect
+    media.crop(shot_path, os.path.join(run.artefacts, name), app.editor_offset[0] + x,
+               app.editor_offset[1] + y, w, h)
+
+
+def settle(seconds=0.4):
+    time.sleep(seconds)
+
+
+# ----------------------------------------------------------------------------
+
+
+def step_start(run, s):
+    s.home = run.new_home("orvandel")
+    seeded = run.seed_jack_if_needed(s.home, "Orvandel")
+    s.app = run.launch("Orvandel", s.home, "orvandel")
+    notes = run.check_started(s.app)
+    notes.append(run.wait_for_debug_line(s.app))
+    if seeded:
+        notes.append("(sound cards present here: the wrapper was pointed at JACK in its settings)")
+    return "\n".join(notes)
+
+
+def step_look(run, s):
+    app = need_app(s)
+    picture = load_picture(s)
+    path, img = app.screenshot("start")
+    s.shots["start"] = img
+    notes = picture_checks(app, img, picture)
+    notes.append(strip_checks(app, img, picture))
+    notes.append(read_track_number(s, app, img, "1"))
+    crop_editor(run, app, path, TRACK_NUMBER_LABEL, "orvandel-number-start.png")
+    notes.append("screenshot " + os.path.basename(path))
+    return "\n".join(notes)
+
+
+def step_play(run, s):
+    app = need_app(s)
+    _r1, m1 = run.play_and_check(app, 1, "surdo")
+    _r13, m13 = run.play_and_check(app, 13, "crash")
+    _path, s.shots["track13"] = app.screenshot("track13")
+    return "\n".join([m1, m13, read_track_number(s, app, s.shots["track13"], "13")])
+
+
+def step_select(run, s):
+    app = need_app(s)
+    app.press(*centre_of_pad(1))
+    settle()
+    path1, shot1 = app.screenshot("track1")
+    app.press(*centre_of_pad(5))
+    settle()
+    path5, shot5 = app.screenshot("track5")
+    label1 = editor_region(app, shot1, TRACK_NUMBER_LABEL)
+    label5 = editor_region(app, shot5, TRACK_NUMBER_LABEL)
+    crop_editor(run, app, path1, TRACK_NUMBER_LABEL, "orvandel-number-track1.png")
+    crop_editor(run, app, path5, TRACK_NUMBER_LABEL, "orvandel-number-track5.png")
+    n15 = media.changed_pixels(label1, label5)
+    check(n15 >= 8, "the number label looks the same after pressing pad 5 as on track 1 (%d pixels differ)" % n15)
+    notes = ["number label: %d pixels differ between track 1 and track 5" % n15]
+    if "start" in s.shots:
+        same = media.changed_pixels(label1, editor_region(app, s.shots["start"], TRACK_NUMBER_LABEL))
+        check(same <= 2, "the number label for track 1 differs from the one shown at start (%d pixels)" % same)
+    if "track13" in s.shots:
+        n13 = media.changed_pixels(label5, editor_region(app, s.shots["track13"], TRACK_NUMBER_LABEL))
+        check(n13 >= 8, "the number label for track 5 looks like the one for track 13 (%d pixels differ)" % n13)
+        notes.append("and %d between track 13 and track 5" % n13)
+    nb = media.changed_pixels(editor_region(app, shot1, INSTRUMENT_BUTTON),
+                              editor_region(app, shot5, INSTRUMENT_BUTTON))
+    check(nb >= 8, "the instrument button did not change to track 5's (%d pixels differ)" % nb)
+    notes.append("instrument button: %d pixels differ between the strips of track 1 and track 5" % nb)
+    notes.append(read_track_number(s, app, shot5, "5"))
+    notes.append("screenshots %s, %s" % (os.path.basename(path1), os.path.basename(path5)))
+    return "\n".join(notes)
+
+
+def centre_of_pad(pad):
+    return PAD_POINT[pad]
+
+
+def read_track_number(s, app, img, expected):
+    """Reads the track number against digits drawn in a sans-serif font."""
+    return glyphs.check_number(app, img, load_picture(s), TRACK_NUMBER_LABEL, expected)
+
+
+def step_persist(run, s):
+    app = need_app(s)
+    notes = []
+    # back to track 1 and its strip
+    app.press(*centre_of_pad(1))
+    settle()
+    _p, before = app.screenshot("persist-before")
+    knob_before = editor_region(app, before, MASTER_KNOB)
+
+    # 1. master volume: drag the knob down
+    kx, ky = centre(MASTER_KNOB)
+    sx, sy = app.screen(kx, ky)
+    run.display.drag(sx, sy, sx, sy + KNOB_DRAG_PX)
+    settle()
+    _p, dragged = app.screenshot("persist-knob")
+    knob_after = editor_region(app, dragged, MASTER_KNOB)
+    nk = media.changed_pixels(knob_before, knob_after)
+    check(nk >= 10, "the master knob looks the same after dragging it (%d pixels differ)" % nk)
+
+    # 2. instrument of track 1: its menu, by keys: first submenu, first item ("BDrum")
+    app.press(*centre(INSTRUMENT_BUTTON))
+    settle(0.8)
+    run.screenshot_root("orvandel-instrument-menu.png")
+    run.xdotool("key", "--delay", "150", "Down", "Right", "Return")
+    settle(0.8)
+    _p, chosen = app.screenshot("persist-instrument")
+    nb = media.changed_pixels(editor_region(app, dragged, INSTRUMENT_BUTTON),
+                              editor_region(app, chosen, INSTRUMENT_BUTTON))
+    check(nb >= 5, "the instrument button of track 1 did not change after choosing from its menu")
+
+    # 3. user kit: "Save Kit", type a name, "Save"
+    app.press(*centre(SAVE_KIT_BUTTON))
+    settle()
+    app.press(*centre(KIT_NAME_EDITOR))
+    settle(0.2)
+    run.xdotool("type", "--delay", "40", KIT_NAME)
+    settle()
+    app.screenshot("persist-naming")  # for people: the typed name in the kit-name editor
+    app.press(*centre(SAVE_KIT_BUTTON))
+    settle()
+    _p, saved = app.screenshot("persist-saved")
+    s.knob_saved = editor_region(app, saved, MASTER_KNOB)
+    s.instrument_saved = editor_region(app, saved, INSTRUMENT_BUTTON)
+
+    # 4. quit with a close request
+    rc = app.quit()
+    check(rc == 0, "Orvandel exited with status %s after the close request" % rc)
+    keep_settings(run, s.home, "Orvandel", "after-first-quit")
+    _props, state = settings.read_wrapper_state(s.home, "Orvandel")
+    level = state.param("level")
+    check(state.tag == "Orvandel", "saved state root is %r" % state.tag)
+    check(level is not None and level < DEFAULT_LEVEL - 0.1,
+          "saved master volume is %s, expected below %.2f after dragging the knob down" % (level, DEFAULT_LEVEL))
+    check(state.inst(0) == "Bdrum", "saved instrument key of track 1 is %r, expected 'Bdrum'" % state.inst(0))
+    kits = read_engine(s.home, "Orvandel")
+    check(kits.get("popnum") == "1", "engine file: popnum is %r, expected '1'" % kits.get("popnum"))
+    check(kits.get("kitname0") == KIT_NAME, "engine file: kitname0 is %r" % kits.get("kitname0"))
+    check(kits.get("0tr0") == "Bdrum" and kits.get("0note0") == "36",
+          "engine file: slot 0 track 1 is %r / %r" % (kits.get("0tr0"), kits.get("0note0")))
+    s.level = level
+    notes.append("quit on close request; saved: level %.2f, inst0 %r; user kit %r in the engine file"
+                 % (level, state.inst(0), kits.get("kitname0")))
+
+    # 5. start again: what the user sees comes back
+    app2 = run.launch("Orvandel", s.home, "orvandel-restart")
+    s.app = app2
+    notes += ["restart: " + n for n in run.check_started(app2)]
+    out = app2.stdout()
+    _p, restarted = app2.screenshot("restarted")
+    dk = media.changed_pixels(s.knob_saved, editor_region(app2, restarted, MASTER_KNOB))
+    check(dk <= 4, "the master knob is not where it was left (%d pixels differ)" % dk)
+    di = media.changed_pixels(s.instrument_saved, editor_region(app2, restarted, INSTRUMENT_BUTTON))
+    check(di <= 4, "track 1's instrument button is not what was chosen (%d pixels differ)" % di)
+    check(out.count("abre pela primeira vez") == 1,
+          "stdout after the restart: %r (a restored state with notes prints the debug text once)" % out)
+    notes.append("after the restart the master knob and track 1's instrument button look as they were left")
+
+    # the saved kit, through the UI: "User Kit", first item; its name becomes the kit name
+    kit_before = editor_region(app2, restarted, KIT_NAME_LABEL)
+    app2.press(*centre(USER_KIT_BUTTON))
+    settle(0.8)
+    run.screenshot_root("orvandel-user-kit-menu.png")
+    run.xdotool("key", "--delay", "150", "Down", "Return")
+    settle(0.8)
+    _p, loaded = app2.screenshot("user-kit-loaded")
+    dn = media.changed_pixels(kit_before, editor_region(app2, loaded, KIT_NAME_LABEL))
+    check(dn >= 8, "the kit name did not change after choosing the saved user kit (%d pixels differ)" % dn)
+    rc = app2.quit()
+    check(rc == 0, "Orvandel exited with status %s" % rc)
+    keep_settings(run, s.home, "Orvandel", "after-second-quit")
+    _props, state2 = settings.read_wrapper_state(s.home, "Orvandel")
+    check(state2.kit_name == KIT_NAME, "after loading the user kit the saved kit name is %r, expected %r"
+          % (state2.kit_name, KIT_NAME))
+    check(abs(state2.param("level") - level) < 1e-6,
+          "master volume after the restart is %s, saved was %s" % (state2.param("level"), level))
+    check(state2.inst(0) == "Bdrum", "instrument key of track 1 after the restart is %r" % state2.inst(0))
+    notes.append("the user kit %r is offered again and loads (kit name saved as %r); level %.2f and "
+                 "inst0 %r survive a second run" % (KIT_NAME, state2.kit_name, state2.param("level"), state2.inst(0)))
+    s.app = None
+    return "\n".join(notes)
+
+
+def read_engine(home, app):
+    path = settings.engine_file(home, app)
+    if path is None:
+        raise StepFailed("no engine settings file under %s/.config/%s" % (home, app))
+    return {k: (v if isinstance(v, str) else "") for k, v in settings.read_properties(path).items()}
+
+
+def keep_settings(run, home, app, label):
+    """Copies of both settings files, for people to read."""
+    base = os.path.join(home, ".config")
+    for root, _dirs, files in os.walk(base):
+        for f in files:
+            if f.endswith(".settings"):
+                rel = os.path.relpath(os.path.join(root, f), base).replace(os.sep, "_")
+                shutil.copy(os.path.join(root, f),
+                            os.path.join(run.artefacts, "%s-%s-%s" % (app.lower(), label, rel)))
+
+
+def step_tessivox(run, s):
+    home = run.new_home("tessivox")
+    seeded = run.seed_jack_if_needed(home, "Tessivox")
+    app = run.launch("Tessivox", home, "tessivox")
+    try:
+        notes = run.check_started(app)
+        notes.append(run.wait_for_debug_line(app))
+        picture = load_picture(s)
+        _p, img = app.screenshot("start")
+        notes += picture_checks(app, img, picture)
+        notes.append(run.play_and_check(app, 1, "surdo")[1])
+        notes.append(run.play_and_check(app, 13, "crash")[1])
+        rc = app.quit()
+        check(rc == 0, "Tessivox exited with status %s after the close request" % rc)
+        keep_settings(run, home, "Tessivox", "after-quit")
+        _props, state = settings.read_wrapper_state(home, "Tessivox")
+        check(state.tag == "Tessivox", "Tessivox saved a state with root %r" % state.tag)
+        notes.append("quit on close request; state saved with root 'Tessivox'")
+        if seeded:
+            notes.append("(sound cards present here: the wrapper was pointed at JACK in its settings)")
+        return "\n".join(notes)
+    finally:
+        app.stop()
+
+
+# ----------------------------------------------------------------------------
+# Bad input
+
+
+def random_bytes(n, seed):
+    rng = random.Random(seed)
+    return bytes(rng.getrandbits(8) for _ in range(n))
+
+
+def truncated_properties(kind):
+    if kind == "wrapper":
+        text = ('<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="audioSetup">\n'
+                '    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="sys')
+    else:
+        text = ('<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="popnum" val="3"/>\n'
+                '  <VALUE name="kitname0" val="Half')
+    return text.encode()
+
+
+def doctored_wrapper():
+    """Well-formed file, nonsense inside: a state blob whose length field
+    claims far more than it holds and whose XML is cut off, and a device
+    set-up naming a device type that does not exist."""
+    xml = b'<?xml version="1.0" encoding="UTF-8"?> <Orvandel inst0="Surdo" note0="3'
+    blob = b"VC2!" + struct.pack("<i", 0x7FFFFFF0) + xml
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n'
+            '  <VALUE name="audioSetup">\n    <DEVICESETUP deviceType="NoSuchAudio" audioOutputDeviceName="?"/>\n'
+            '  </VALUE>\n  <VALUE name="filterState" val="%s"/>\n  <VALUE name="windowX" val="-99999"/>\n'
+            '  <VALUE name="windowY" val="abc"/>\n</PROPERTIES>\n' % settings.juce_base64_encode(blob)).encode()
+
+
+def doctored_engine():
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="popnum" val="99999"/>\n'
+            '  <VALUE name="kitname0" val="&lt;x"/>\n  <VALUE name="0note0" val="-2147483648"/>\n'
+            '  <VALUE name="0tr0" val="NoSuchInstrument"/>\n</PROPERTIES>\n').encode()
+
+
+def open_user_kits(run, app):
+    """Shows the user-kit menu (here built from a popnum of 99999) and
+    dismisses it: the app must survive both."""
+    app.press(*centre(USER_KIT_BUTTON))
+    settle(1.0)
+    run.screenshot_root("%s-user-kit-menu.png" % app.tag)
+    run.xdotool("key", "Escape")
+    settle(0.5)
+    check(app.alive(), "the app died after showing the user-kit menu (status %s)" % app.proc.poll())
+    return "the user-kit menu opened and closed"
+
+
+BAD_INPUTS = [
+    ("7a", "wrapper file of random bytes, engine file of truncated XML",
+     lambda: random_bytes(4096, 1), lambda: truncated_properties("engine"), None),
+    ("7b", "wrapper file of truncated XML, engine file of random bytes",
+     lambda: truncated_properties("wrapper"), lambda: random_bytes(4096, 2), None),
+    ("7c", "well-formed files with nonsense values (state blob lying about its length, unknown "
+     "device type, popnum 99999)", doctored_wrapper, doctored_engine, open_user_kits),
+]
+
+
+def step_bad_input(run, s, label, wrapper_bytes, engine_bytes, extra):
+    home = run.new_home("bad-" + label)
+    wrapper = settings.wrapper_file(home, "Orvandel")
+    engine = settings.orvandel_engine_file(home)
+    os.makedirs(os.path.dirname(engine), exist_ok=True)
+    with open(wrapper, "wb") as f:
+        f.write(wrapper_bytes())
+    with open(engine, "wb") as f:
+        f.write(engine_bytes())
+    keep_settings(run, home, "Orvandel", "bad%s-before" % label)
+    app = run.launch("Orvandel", home, "orvandel-bad" + label)
+    try:
+        notes = run.check_started(app)
+        notes.append(run.wait_for_debug_line(app))
+        notes.append(run.play_and_check(app, 1, "surdo")[1])
+        if extra is not None:
+            notes.append(extra(run, app))
+        rc = app.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+        keep_settings(run, home, "Orvandel", "bad%s-after" % label)
+        try:
+            _props, state = settings.read_wrapper_state(home, "Orvandel")
+        except Exception as e:
+            raise StepFailed("the wrapper's settings file is not valid after quitting: %s" % e)
+        check(state.tag == "Orvandel" and state.param("level") is not None,
+              "the saved state is not a full Orvandel state")
+        # Valid: a properties file, or the empty file the engine itself creates
+        # for "no user kits yet".
+        with open(engine, "rb") as f:
+            content = f.read()
+        if content:
+            try:
+                settings.read_properties(engine)
+            except Exception as e:
+                raise StepFailed("the engine's settings file is still unreadable after quitting (%s); "
+                                 "it starts %r" % (e, content[:60]))
+        notes.append("quit on close request; the wrapper's file holds a full state again and the engine's "
+                     "file is %s" % ("a valid properties file" if content else "empty (no user kits)"))
+        return "\n".join(notes)
+    finally:
+        app.stop()
+
+
+# ----------------------------------------------------------------------------
+
+
+def run_all(run):
+    s = Session()
+    run.step("1 Start: Orvandel opens one window, its JACK ports appear, debug line on stdout",
+             lambda: step_start(run, s))
+    run.step("2 Look: the window shows the background picture and track 1's strip",
+             lambda: step_look(run, s))
+    run.step("3 Play: pad 1 plays the surdo and pad 13 the crash within 100 ms",
+             lambda: step_play(run, s))
+    run.step("4 Select: pad 5 shows track 5's strip and number",
+             lambda: step_select(run, s))
+    run.step("5 Persist: master volume, instrument key and user kit survive quit and restart",
+             lambda: step_persist(run, s))
+    if s.app is not None:
+        s.app.stop()
+    run.step("6 Tessivox: starts, opens its window and ports, pads 1 and 13 play",
+             lambda: step_tessivox(run, s))
+    for label, title, wb, eb, extra in BAD_INPUTS:
+        run.step("%s Bad input: %s: starts, plays, writes valid files on quit" % (label, title),
+                 lambda wb=wb, eb=eb, label=label, extra=extra: step_bad_input(run, s, label, wb, eb, extra))
+    if run.latencies:
+        log("      latency, press to first non-silent output block: " +
+            ", ".join("%s pad %d %.1f ms" % (t, p, ms) for t, p, ms in run.latencies))

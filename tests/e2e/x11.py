@@ -1,0 +1,128 @@
+"""The few X11 calls the end-to-end run makes itself, through ctypes.
+
+xdotool covers window search and typing; these calls are done here instead
+because the run needs what xdotool cannot give:
+  * a mouse press whose moment is known to within a millisecond, taken on the
+    same clock as the audio server (the caller passes that clock in);
+  * a real close request (the ICCCM WM_DELETE_WINDOW client message, what a
+    window manager sends when the user clicks the close box); `xdotool
+    windowclose` destroys the window instead, which no app can handle as a quit;
+  * interning the window-manager atoms on a bare Xvfb, as any window manager
+    would, so that the app can announce WM_DELETE_WINDOW at all.
+"""
+
+import ctypes
+import ctypes.util
+import time
+
+_x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+
+_Display = ctypes.c_void_p
+_Window = ctypes.c_ulong
+_Atom = ctypes.c_ulong
+
+_x11.XOpenDisplay.restype = _Display
+_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_x11.XCloseDisplay.argtypes = [_Display]
+_x11.XInternAtom.restype = _Atom
+_x11.XInternAtom.argtypes = [_Display, ctypes.c_char_p, ctypes.c_int]
+_x11.XDefaultScreen.argtypes = [_Display]
+_x11.XFlush.argtypes = [_Display]
+_x11.XSync.argtypes = [_Display, ctypes.c_int]
+_x11.XSendEvent.argtypes = [_Display, _Window, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+_x11.XSendEvent.restype = ctypes.c_int
+_xtst.XTestFakeMotionEvent.argtypes = [_Display, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+_xtst.XTestFakeButtonEvent.argtypes = [_Display, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+_CLIENT_MESSAGE = 33
+
+
+class _ClientMessageData(ctypes.Union):
+    _fields_ = [("b", ctypes.c_char * 20), ("s", ctypes.c_short * 10), ("l", ctypes.c_long * 5)]
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int),
+                ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int),
+                ("display", _Display),
+                ("window", _Window),
+                ("message_type", _Atom),
+                ("format", ctypes.c_int),
+                ("data", _ClientMessageData)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+# What a window manager has interned before any client starts. JUCE looks these
+# up with only_if_exists, so on a bare X server it would not advertise
+# WM_DELETE_WINDOW and could not be asked to close.
+WM_ATOMS = ("WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
+            "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_NAME", "_NET_WM_PID")
+
+
+class Display:
+    def __init__(self, name):
+        self.name = name
+        self.dpy = _x11.XOpenDisplay(name.encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open X display " + name)
+        self.screen = _x11.XDefaultScreen(self.dpy)
+
+    def close(self):
+        if self.dpy:
+            _x11.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+    def intern_window_manager_atoms(self):
+        for atom in WM_ATOMS:
+            _x11.XInternAtom(self.dpy, atom.encode(), 0)
+        _x11.XSync(self.dpy, 0)
+
+    def move(self, x, y):
+        _xtst.XTestFakeMotionEvent(self.dpy, self.screen, int(x), int(y), 0)
+        _x11.XSync(self.dpy, 0)
+
+    def button(self, down, clock=time.monotonic):
+        """Presses or releases button 1; returns (clock before, clock after) the
+        server has taken the event (XSync waits for the server's reply, so the
+        event is in the app's queue by the second reading)."""
+        before = clock()
+        _xtst.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
+        _x11.XSync(self.dpy, 0)
+        return before, clock()
+
+    def click(self, x, y, hold=0.05, clock=time.monotonic):
+        self.move(x, y)
+        time.sleep(0.05)
+        stamps = self.button(True, clock)
+        time.sleep(hold)
+        self.button(False, clock)
+        return stamps
+
+    def drag(self, x0, y0, x1, y1, steps=20, step_time=0.015):
+        self.move(x0, y0)
+        time.sleep(0.1)
+        self.button(True)
+        time.sleep(0.1)
+        for i in range(1, steps + 1):
+            self.move(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+            time.sleep(step_time)
+        time.sleep(0.1)
+        self.button(False)
+
+    def request_close(self, window):
+        """Sends WM_DELETE_WINDOW, as a window manager does for the close box."""
+        ev = _XEvent()
+        ev.xclient.type = _CLIENT_MESSAGE
+        ev.xclient.window = window
+        ev.xclient.message_type = _x11.XInternAtom(self.dpy, b"WM_PROTOCOLS", 0)
+        ev.xclient.format = 32
+        ev.xclient.data.l[0] = _x11.XInternAtom(self.dpy, b"WM_DELETE_WINDOW", 0)
+        ev.xclient.data.l[1] = 0  # CurrentTime
+        ok = _x11.XSendEvent(self.dpy, window, 0, 0, ctypes.byref(ev))
+        _x11.XSync(self.dpy, 0)
+        return ok != 0
