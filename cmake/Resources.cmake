@@ -33,3 +33,7 @@ if(ORVANDEL_BUILD_TESSIVOX)
         HEADER_NAME ImagesData.h
         SOURCES ${ORVANDEL_SHARED_RESOURCES})
 endif()
+
+# Regenerated resources must reach an incremental build too.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${ORVANDEL_SHARED_RESOURCES} "${ORVANDEL_RESOURCE_DIR}/cajon1b.wav")

@@ -11,7 +11,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libgl-dev
     libgtest-dev
-    xvfb xauth xdotool imagemagick jackd2 jack-tools x11-utils
+    python3 xvfb xauth xdotool imagemagick fonts-dejavu-core jackd2 x11-utils util-linux coreutils gdb
 )
 
 missing=()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   1. the release build of both apps, the tools, the benchmark and all unit tests;
-#   2. the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. the concurrency tests under ThreadSanitizer.
+#   2. a screenshot of the real window and the end-to-end run of both apps on a
+#      virtual display and a JACK server (artefacts under build/artefacts/);
+#   3. the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   4. the concurrency tests under ThreadSanitizer.
 # Exits non-zero on the first build failure or failing test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +16,10 @@ echo "=== Release build and unit tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "=== The real apps: screenshot and end-to-end run"
+scripts/screenshot.sh build/Orvandel_artefacts/Release/Standalone/Orvandel build/artefacts/orvandel-window.png
+tests/e2e/run.sh build
 
 echo "=== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANDEL_SANITIZER=address \
@@ -27,6 +33,6 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANDEL_SANITIZER=
     -DORVANDEL_BUILD_TESSIVOX=OFF -DORVANDEL_BUILD_BENCH=OFF -DORVANDEL_BUILD_TOOLS=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target OrvandelTests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "Concurrency"
+    ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "Concurrency" --no-tests=error
 
 echo "=== All tests passed"

@@ -179,6 +179,7 @@ void expectSoundTables (MultiOutSynth& synth)
         ASSERT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << parameter->getName (40);
     }
 }
+
 /** The state of a processor with its first instrument key emptied: restoring
     it rebuilds no track, so the mutations of it test the reading itself at the
     rate of thousands a second.
@@ -219,11 +220,17 @@ TEST (StateFuzz, MutatedStatesNeverCrashAndTheProcessorKeepsRendering)
     for (const auto& phase : phases)
     {
         StateMutator mutator (phase.seeds, seed + phase.numRounds);
+        int numApplied = 0;
 
         for (int round = 0; round < phase.numRounds; ++round)
         {
+            // Every state that is applied sets the kit name, never to this one.
+            const juce::String unapplied ("\x01unapplied");
+            synth.kitNameLabel.setText (unapplied, juce::dontSendNotification);
+
             restore (synth, mutator.next());
             expectSoundTables (synth);
+            numApplied += synth.kitNameLabel.getText() != unapplied ? 1 : 0;
 
             if (round % 50 == 0)
             {
@@ -233,6 +240,11 @@ TEST (StateFuzz, MutatedStatesNeverCrashAndTheProcessorKeepsRendering)
             if (::testing::Test::HasFatalFailure())
                 FAIL() << "seed " << seed + phase.numRounds << ", round " << round;
         }
+
+        // The damage must reach both outcomes often, or the rounds test little.
+        EXPECT_GT (numApplied, phase.numRounds / 5);
+        EXPECT_LT (numApplied, phase.numRounds * 4 / 5);
+        std::cout << "applied " << numApplied << " of " << phase.numRounds << " damaged states\n";
     }
 
     restore (synth, plainSeed);
