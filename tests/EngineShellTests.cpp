@@ -218,3 +218,22 @@ TEST (EngineShell, EditorIsBuiltOnThisProcessor)
     EXPECT_NE (dynamic_cast<NewProject2AudioProcessorEditor*> (editor.get()), nullptr);
     EXPECT_EQ (editor->getAudioProcessor(), synth.get());
 }
+
+TEST (EngineShell, AKitRenamesTheNoteButtonsOnlyWhileAnEditorShowsThem)
+{
+    auto synth = makeProcessor();
+    synth->userNotes[0] = 37;
+    synth->trackPlay();
+    EXPECT_TRUE (synth->noteButtons[0].getButtonText().isEmpty()) << "no editor yet: the next one names them";
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (synth->createEditor());
+    ASSERT_NE (synth->noteButtons[0].getParentComponent(), nullptr);
+
+    synth->userNotes[0] = 38;
+    synth->userNotes[19] = 83;
+    synth->trackPlay();
+
+    EXPECT_EQ (synth->noteButtons[0].getButtonText(), synth->noteNameFor (38));
+    EXPECT_EQ (synth->noteButtons[19].getButtonText(), synth->noteNameFor (83));
+    EXPECT_FALSE (synth->noteButtons[19].getButtonText().isEmpty());
+}
