@@ -381,8 +381,12 @@ void MultiOutSynth::updateReader (int track)
     if (reader == nullptr)
         return;
 
+    // A trigger note outside MIDI's range (from a hand-edited kit or state)
+    // answers no note at all, rather than sizing the note set to it.
     juce::BigInteger notes;
-    notes.setBit (note);
+
+    if (juce::isPositiveAndBelow (note, 128))
+        notes.setBit (note);
 
     const juce::SynthesiserSound::Ptr sound (new juce::SamplerSound ("Voice",
                                                                      *reader,

@@ -220,6 +220,27 @@ TEST (EngineSound, ARebuildSetsTheNoteEvenWhenTheSampleCannotBeDecoded)
     EXPECT_EQ (soundOf (*synth, 5), previousSound) << "the track keeps the sound it had";
 }
 
+TEST (EngineSound, ATriggerNoteOutsideMidiAnswersNothing)
+{
+    // A hand-edited kit or state can carry any number as a note.
+    auto synth = makeProcessor();
+
+    for (const int note : { -1, 128, 2000000000 })
+    {
+        synth->userNotes[2] = note;
+        synth->updateReader3();
+
+        EXPECT_EQ (synth->activeNotes[2], note);
+        ASSERT_NE (soundOf (*synth, 3), nullptr);
+
+        for (int midiNote = 0; midiNote < 128; ++midiNote)
+            EXPECT_FALSE (soundOf (*synth, 3)->appliesToNote (midiNote)) << note << " " << midiNote;
+    }
+
+    render (*synth, 512, { { 0, noteOn (40, 127) } });
+    EXPECT_EQ (activeVoices (*synth, 3), 0);
+}
+
 TEST (EngineSound, AChangedPitchRebuildsOnceOnTheNextNoteOn)
 {
     auto synth = makeProcessor();
