@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -20,31 +21,117 @@ struct MenuEntry
 // Menu ids are the contract with the editor and with openFileMenu: they are
 // sparse and, within a submenu, deliberately not ascending.
 constexpr MenuEntry bassDrumItems[] = {
-    { 11, "BDrum" }, { 12, "Surdo" }, { 13, "Surdo2" }, { 14, "Alfaia" }, { 15, "BDIxexa" }, { 16, "Zabumba1" }, { 17, "Zabumba2" }
+    { 11, "BDrum" },
+    { 12, "Surdo" },
+    { 13, "Surdo2" },
+    { 14, "Alfaia" },
+    { 15, "BDIxexa" },
+    { 16, "Zabumba1" },
+    { 17, "Zabumba2" }
 };
 
 constexpr MenuEntry snareItems[] = {
-    { 21, "Snare" }, { 211, "Snare2" }, { 22, "Caixa" }, { 23, "CMaracatu" }, { 24, "Caixa L" }, { 25, "SDSamba" }
+    { 21, "Snare" },
+    { 211, "Snare2" },
+    { 22, "Caixa" },
+    { 23, "CMaracatu" },
+    { 24, "Caixa L" },
+    { 25, "SDSamba" }
 };
 
 constexpr MenuEntry hatItems[] = {
-    { 31, "HiHat" }, { 32, "OpenHiHat" }, { 33, "Crash" }, { 331, "Crash2" }, { 34, "HHBaiao" }, { 355, "HHHigh" }, { 36, "HHIxexa" }, { 37, "Hat" }, { 371, "Cymbal" }, { 372, "Cymbal2" }
+    { 31, "HiHat" },
+    { 32, "OpenHiHat" },
+    { 33, "Crash" },
+    { 331, "Crash2" },
+    { 34, "HHBaiao" },
+    { 355, "HHHigh" },
+    { 36, "HHIxexa" },
+    { 37, "Hat" },
+    { 371, "Cymbal" },
+    { 372, "Cymbal2" }
 };
 
 constexpr MenuEntry woodItems[] = {
-    { 41, "Clave" }, { 42, "Castanheira" }, { 43, "Cowguiro" }, { 44, "Guiro" }, { 45, "RecoReco" }, { 47, "Cascara" }, { 48, "Madeira" }, { 49, "Cajon1" }, { 491, "Cajon2" }
+    { 41, "Clave" },
+    { 42, "Castanheira" },
+    { 43, "Cowguiro" },
+    { 44, "Guiro" },
+    { 45, "RecoReco" },
+    { 47, "Cascara" },
+    { 48, "Madeira" },
+    { 49, "Cajon1" },
+    { 491, "Cajon2" }
 };
 
 constexpr MenuEntry shellItems[] = {
-    { 51, "Tamborim" }, { 52, "Pandeiro1" }, { 53, "Pandeiro2" }, { 54, "Pandeiro Hi" }, { 55, "PandeiroLow" }, { 56, "PandeiroLow2" }, { 57, "Cuica1" }, { 58, "Cuica2" }, { 59, "Bongo1" }, { 510, "Bongo2" }, { 511, "Conga1" }, { 512, "Conga2" }, { 513, "Aguidavi1" }, { 514, "Aguidavi2" }, { 515, "BongoHi" }, { 516, "PanCapoeira" }, { 517, "Atabaq2" }
+    { 51, "Tamborim" },
+    { 52, "Pandeiro1" },
+    { 53, "Pandeiro2" },
+    { 54, "Pandeiro Hi" },
+    { 55, "PandeiroLow" },
+    { 56, "PandeiroLow2" },
+    { 57, "Cuica1" },
+    { 58, "Cuica2" },
+    { 59, "Bongo1" },
+    { 510, "Bongo2" },
+    { 511, "Conga1" },
+    { 512, "Conga2" },
+    { 513, "Aguidavi1" },
+    { 514, "Aguidavi2" },
+    { 515, "BongoHi" },
+    { 516, "PanCapoeira" },
+    { 517, "Atabaq2" }
 };
 
 constexpr MenuEntry extensionItems[] = {
-    { 71, "Shaker" }, { 72, "Claps" }, { 73, "Repinique" }, { 74, "Triloop" }, { 75, "Timbal" }, { 76, "Atabaque" }, { 77, "Agogo1" }, { 78, "Agogo2" }, { 79, "Agogo3" }, { 791, "Agogo4" }, { 792, "AgogoIxe" }, { 793, "AgogoLow" }, { 794, "Apito1" }, { 795, "Apito2" }, { 796, "Chocalho" }, { 797, "Clap2" }, { 798, "Berim1" }, { 799, "Berim2" }, { 780, "Berim3" }, { 781, "Berim4" }, { 782, "Berim5" }, { 783, "CapAgo" }, { 784, "CapAgo2" }, { 785, "Palms" }, { 786, "Pandcap" }, { 787, "Panloop" }, { 788, "Panloop2" }
+    { 71, "Shaker" },
+    { 72, "Claps" },
+    { 73, "Repinique" },
+    { 74, "Triloop" },
+    { 75, "Timbal" },
+    { 76, "Atabaque" },
+    { 77, "Agogo1" },
+    { 78, "Agogo2" },
+    { 79, "Agogo3" },
+    { 791, "Agogo4" },
+    { 792, "AgogoIxe" },
+    { 793, "AgogoLow" },
+    { 794, "Apito1" },
+    { 795, "Apito2" },
+    { 796, "Chocalho" },
+    { 797, "Clap2" },
+    { 798, "Berim1" },
+    { 799, "Berim2" },
+    { 780, "Berim3" },
+    { 781, "Berim4" },
+    { 782, "Berim5" },
+    { 783, "CapAgo" },
+    { 784, "CapAgo2" },
+    { 785, "Palms" },
+    { 786, "Pandcap" },
+    { 787, "Panloop" },
+    { 788, "Panloop2" }
 };
 
 constexpr MenuEntry factoryKitItems[] = {
-    { 1, "SlowSamba" }, { 2, "Samba" }, { 3, "SambaPA" }, { 4, "SambaReggae" }, { 5, "Batucada" }, { 6, "SambaDeRoda" }, { 7, "PartidoAlto" }, { 8, "Muzenza" }, { 9, "BossaNova" }, { 10, "Afro" }, { 11, "Afro2" }, { 12, "Ixexa" }, { 13, "Rumba" }, { 14, "Bolero" }, { 15, "Guaguanco" }, { 16, "Salsa" }, { 17, "Capoeira" }
+    { 1, "SlowSamba" },
+    { 2, "Samba" },
+    { 3, "SambaPA" },
+    { 4, "SambaReggae" },
+    { 5, "Batucada" },
+    { 6, "SambaDeRoda" },
+    { 7, "PartidoAlto" },
+    { 8, "Muzenza" },
+    { 9, "BossaNova" },
+    { 10, "Afro" },
+    { 11, "Afro2" },
+    { 12, "Ixexa" },
+    { 13, "Rumba" },
+    { 14, "Bolero" },
+    { 15, "Guaguanco" },
+    { 16, "Salsa" },
+    { 17, "Capoeira" }
 };
 
 constexpr int loadCustomId = 81;
@@ -69,7 +156,19 @@ struct InstrumentChoice
 };
 
 constexpr InstrumentChoice instrumentChoices[] = {
-    { 11, "Bdrum" }, { 12, "Surdo" }, { 31, "HiHat" }, { 33, "Crash" }, { 51, "Tamb" }, { 52, "Pand1" }, { 53, "Pand2" }, { 57, "Cuica1" }, { 58, "Cuica2" }, { 49, "Cajon1" }, { 71, "Shaker" }, { 77, "Agogo1" }, { 78, "Agogo2" }
+    { 11, "Bdrum" },
+    { 12, "Surdo" },
+    { 31, "HiHat" },
+    { 33, "Crash" },
+    { 51, "Tamb" },
+    { 52, "Pand1" },
+    { 53, "Pand2" },
+    { 57, "Cuica1" },
+    { 58, "Cuica2" },
+    { 49, "Cajon1" },
+    { 71, "Shaker" },
+    { 77, "Agogo1" },
+    { 78, "Agogo2" }
 };
 
 /** The key an instrument menu id applies, or nullptr for every other id. */
@@ -126,7 +225,7 @@ void writeDebugText (const char* text)
 */
 juce::File perUserApplicationDataFolder()
 {
-   #if JUCE_LINUX || JUCE_BSD
+    #if JUCE_LINUX || JUCE_BSD
     if (auto* configHome = std::getenv ("XDG_CONFIG_HOME"))
     {
         const auto path = juce::String::fromUTF8 (configHome);
@@ -138,9 +237,9 @@ juce::File perUserApplicationDataFolder()
 
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     return home == juce::File() ? juce::File() : home.getChildFile (".config");
-   #else
+    #else
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-   #endif
+    #endif
 }
 #endif
 
@@ -151,11 +250,11 @@ juce::File perUserApplicationDataFolder()
 */
 juce::File engineSettingsFolder()
 {
-   #if ORVANDEL_TESSIVOX
+#if ORVANDEL_TESSIVOX
     return perUserApplicationDataFolder().getChildFile (JucePlugin_Name).getChildFile ("UserKits");
-   #else
+#else
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (JucePlugin_Name);
-   #endif
+#endif
 }
 
 //==============================================================================
@@ -199,21 +298,65 @@ juce::String unwrapStateText (const void* data, int sizeInBytes)
     return juce::String (juce::CharPointer_UTF8 (utf8));
 }
 
-/** False for text that a state of ours never contains and that could make the
-    XML reader misbehave: document type declarations (whose entities it expands
-    without limit), comments and sections of the same syntax, and runaway
-    numbers of tags.
+/** True when the text at p (just after an ampersand) is one of the escapes JUCE
+    writes: a named one of the five, or a character number of a valid code point.
+*/
+bool isWrittenEscape (juce::String::CharPointerType p)
+{
+    for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        if (p.compareUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
+            return true;
+
+    if (*p != '#')
+        return false;
+
+    const bool isHex = *++p == 'x';
+
+    if (isHex)
+        ++p;
+
+    juce::int64 code = 0;
+    int numDigits = 0;
+
+    for (; *p != ';'; ++p)
+    {
+        const auto digit = isHex ? juce::CharacterFunctions::getHexDigitValue (*p)
+                                 : (*p >= '0' && *p <= '9' ? (int) (*p - '0') : -1);
+
+        if (digit < 0 || ++numDigits > 8)
+            return false;
+
+        code = code * (isHex ? 16 : 10) + digit;
+    }
+
+    return numDigits > 0 && code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+}
+
+/** False for text that a state of ours never contains and that JUCE's XML
+    reader cannot be trusted with: document type declarations (whose entities
+    it expands without limit), comments and sections of the same syntax, any
+    ampersand that is not an escape JUCE writes (an unterminated one makes the
+    reader loop forever or read past the text), and runaway numbers of tags.
+    Processing instructions are allowed only as the declaration at the start:
+    one inside an element followed by text makes the reader loop too.
 */
 bool isPlainStateText (const juce::String& text)
 {
-    if (text.contains ("<!"))
+    const auto body = text.trimStart().startsWith ("<?") ? text.fromFirstOccurrenceOf ("?>", false, false) : text;
+
+    if (text.contains ("<!") || body.contains ("<?"))
         return false;
 
     int numTags = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
         if (*p == '<' && ++numTags > maxTagsInState)
             return false;
+
+        if (*p == '&' && ! isWrittenEscape (p + 1))
+            return false;
+    }
 
     return true;
 }
@@ -366,7 +509,19 @@ void MultiOutSynth::openSettingsStore()
         const auto file = userSettings->getFile();
 
         if (! file.existsAsFile())
+        {
             file.create(); // a failure leaves the store empty, which reads as no user kits
+        }
+        else if (! userSettings->isValidFile())
+        {
+            // An unreadable file (damaged, or left empty by an earlier first
+            // start) reads as no user kits. Keep its bytes beside it for the
+            // user, and write a valid file again when the store is next saved.
+            if (file.getSize() > 0)
+                file.copyFileTo (file.getSiblingFile (file.getFileName() + ".unreadable"));
+
+            userSettings->setNeedsToBeSaved (true);
+        }
     }
 }
 

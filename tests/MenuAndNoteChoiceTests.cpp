@@ -118,7 +118,17 @@ protected:
 TEST_F (MenuFixture, NoteNamesStepTheOctaveAtA)
 {
     const std::pair<int, const char*> names[] = {
-        { 36, "C1" }, { 37, "C#1" }, { 44, "G#1" }, { 45, "A2" }, { 47, "B2" }, { 48, "C2" }, { 56, "G#2" }, { 57, "A3" }, { 69, "A4" }, { 81, "A5" }, { 83, "B5" }
+        { 36, "C1" },
+        { 37, "C#1" },
+        { 44, "G#1" },
+        { 45, "A2" },
+        { 47, "B2" },
+        { 48, "C2" },
+        { 56, "G#2" },
+        { 57, "A3" },
+        { 69, "A4" },
+        { 81, "A5" },
+        { 83, "B5" }
     };
 
     for (const auto& [note, name] : names)
@@ -243,9 +253,9 @@ TEST_F (MenuFixture, InstrumentChoiceAppliesKeyAndSampleToTheTargetTrackOnly)
         { 71, "Shaker", Images::shaker_wav, Images::shaker_wavSize },
         { 77, "Agogo1", Images::agogo1_wav, Images::agogo1_wavSize },
         { 78, "Agogo2", Images::agogo2_wav, Images::agogo2_wavSize },
-       #if ! ORVANDEL_TESSIVOX
+#if ! ORVANDEL_TESSIVOX
         { 49, "Cajon1", Images::cajon1b_wav, Images::cajon1b_wavSize },
-       #endif
+#endif
     };
 
     for (const auto& choice : choices)
@@ -296,9 +306,9 @@ TEST_F (MenuFixture, InstrumentChoiceWithoutASampleOrADismissedMenuChangesNothin
     synth.instrumentTrack = 5;
     std::vector<int> ids = { 0, 81, 21, 211, 13, 41, 491, 32, 331, 54, 79, 788, 999, -1 };
 
-   #if ORVANDEL_TESSIVOX
+#if ORVANDEL_TESSIVOX
     ids.push_back (49); // no cajón sample in this flavour
-   #endif
+#endif
 
     for (const auto id : ids)
     {

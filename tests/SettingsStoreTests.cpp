@@ -18,11 +18,11 @@ protected:
 
     juce::File expectedFile() const
     {
-       #if ORVANDEL_TESSIVOX
+#if ORVANDEL_TESSIVOX
         return home.getFolder().getChildFile (".config/Tessivox/UserKits/Tessivox.settings");
-       #else
+#else
         return home.getFolder().getChildFile (".config/Orvandel/Orvandel.settings");
-       #endif
+#endif
     }
 
     /** The file JUCE's standalone wrapper keeps its own settings in, built with
@@ -33,9 +33,9 @@ protected:
         options.applicationName = JucePlugin_Name;
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
-       #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
         options.folderName = "~/.config";
-       #endif
+#endif
         return options.getDefaultFile();
     }
 
@@ -122,6 +122,27 @@ TEST_F (SettingsFixture, ChangeIsWrittenAfterTheSaveDelayAsXml)
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     juce::PropertiesFile reread (expectedFile(), options);
     EXPECT_EQ (reread.getValue ("popnum"), "2");
+}
+
+TEST_F (SettingsFixture, AnUnreadableFileIsKeptAsideAndWrittenValidAgain)
+{
+    for (const juce::String damaged : { juce::String ("\x01\x02 random bytes \xff"), juce::String ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"popnum\"") })
+    {
+        synth.reset();
+        expectedFile().replaceWithText (damaged);
+
+        synth = std::make_unique<MultiOutSynth>();
+        synth->retrievePop();
+        EXPECT_TRUE (userKitMenuTexts().empty());
+        synth.reset();
+
+        const auto written = juce::parseXML (expectedFile());
+        ASSERT_NE (written, nullptr) << damaged;
+        EXPECT_TRUE (written->hasTagName ("PROPERTIES"));
+        EXPECT_EQ (fileText (expectedFile().getSiblingFile (expectedFile().getFileName() + ".unreadable")), damaged);
+
+        synth = std::make_unique<MultiOutSynth>();
+    }
 }
 
 TEST_F (SettingsFixture, PendingChangeIsWrittenWhenTheProcessorGoesAndReadAtTheNextStart)
@@ -218,7 +239,7 @@ TEST_F (SettingsFixture, RetrieveKitReadsAllTenSlotsBySlotAndTrackKeys)
     synth->retrieveKit();
 
     EXPECT_EQ (synth->userKitInstruments[0][5], "Crash"); // slot 0 (menu item 1), track 6
-    EXPECT_EQ (synth->userKitNotes[9][19], 77);          // slot 9 (menu item 10), track 20
+    EXPECT_EQ (synth->userKitNotes[9][19], 77);           // slot 9 (menu item 10), track 20
     EXPECT_EQ (synth->userKitInstruments[9][19], "Agogo2");
     EXPECT_EQ (synth->userKitNotes[3][12], 40);
     EXPECT_EQ (synth->userKitNotes[2][0], 0);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
+
 using namespace StateTestSupport;
 
 namespace
@@ -14,7 +17,8 @@ class StateMutator
 {
 public:
     StateMutator (std::vector<juce::MemoryBlock> seedsIn, juce::int64 seed)
-        : seeds (std::move (seedsIn)), random (seed)
+        : seeds (std::move (seedsIn))
+        , random (seed)
     {
     }
 
@@ -22,14 +26,20 @@ public:
     {
         const auto& seed = seeds[(size_t) random.nextInt ((int) seeds.size())];
 
-        switch (random.nextInt (6))
+        switch (random.nextInt (8))
         {
-            case 0:  return flipBits (seed);
-            case 1:  return truncate (seed);
-            case 2:  return corruptLength (seed);
-            case 3:  return editAttributes (seed);
-            case 4:  return spliceText (seed);
-            default: return garbage();
+            case 0:
+                return flipBits (seed);
+            case 1:
+                return truncate (seed);
+            case 2:
+                return corruptLength (seed);
+            case 3:
+                return spliceText (seed);
+            case 4:
+                return garbage();
+            default:
+                return editAttributes (seed);
         }
     }
 
@@ -203,7 +213,15 @@ TEST (StateFuzz, MutatedStatesNeverCrashAndTheProcessorKeepsRendering)
     const auto customSeed = stateOf (other);
     synth.prepareToPlay (44100.0, 512);
 
-    constexpr juce::int64 seed = 20240611;
+    // A longer soak: ORVANDEL_STATE_FUZZ_ROUNDS=200000 ORVANDEL_STATE_FUZZ_SEED=7
+    const auto fromEnvironment = [] (const char* name, juce::int64 fallback)
+    {
+        const auto* value = std::getenv (name);
+        return value != nullptr ? juce::String (value).getLargeIntValue() : fallback;
+    };
+
+    const auto seed = fromEnvironment ("ORVANDEL_STATE_FUZZ_SEED", 20240611);
+    const auto numCheapRounds = (int) fromEnvironment ("ORVANDEL_STATE_FUZZ_ROUNDS", 3000);
 
     // Most rounds read damaged states that rebuild no track (unless a mutation
     // gives track 1 a key); the last ones rebuild every track from whatever notes
@@ -213,8 +231,8 @@ TEST (StateFuzz, MutatedStatesNeverCrashAndTheProcessorKeepsRendering)
         std::vector<juce::MemoryBlock> seeds;
         int numRounds;
     } phases[] = {
-        { { withoutFirstKey (plainSeed), withoutFirstKey (customSeed) }, 3000 },
-        { { plainSeed, customSeed }, 100 },
+        { { withoutFirstKey (plainSeed), withoutFirstKey (customSeed) }, numCheapRounds },
+        { { plainSeed, customSeed }, juce::jmax (100, numCheapRounds / 30) },
     };
 
     for (const auto& phase : phases)
@@ -242,8 +260,8 @@ TEST (StateFuzz, MutatedStatesNeverCrashAndTheProcessorKeepsRendering)
         }
 
         // The damage must reach both outcomes often, or the rounds test little.
-        EXPECT_GT (numApplied, phase.numRounds / 5);
-        EXPECT_LT (numApplied, phase.numRounds * 4 / 5);
+        EXPECT_GT (numApplied, phase.numRounds / 4);
+        EXPECT_LT (numApplied, phase.numRounds * 3 / 4);
         std::cout << "applied " << numApplied << " of " << phase.numRounds << " damaged states\n";
     }
 

@@ -53,7 +53,7 @@ inline void customise (MultiOutSynth& synth)
     {
         const auto isSwitch = parameter->getNumSteps() == 2;
         const auto value = isSwitch ? 1.0f - parameter->getDefaultValue()
-                               : (float) ((index % 7) + 1) / 9.0f;
+                                    : (float) ((index % 7) + 1) / 9.0f;
         parameter->setValueNotifyingHost (value);
         ++index;
     }

@@ -21,7 +21,10 @@ protected:
 
     /** A processor's state (the source's by default) with its XML changed by the given function. */
     template <typename Edit>
-    juce::MemoryBlock editedState (Edit&& edit) { return editedState (source, edit); }
+    juce::MemoryBlock editedState (Edit&& edit)
+    {
+        return editedState (source, edit);
+    }
 
     template <typename Edit>
     juce::MemoryBlock editedState (MultiOutSynth& from, Edit&& edit)
@@ -158,7 +161,8 @@ TEST_F (StateFixture, RestoringClearsTheUndoHistory)
 //==============================================================================
 TEST_F (StateFixture, RootTagIsMatchedWithoutRegardToCase)
 {
-    restore (target, editedState ([] (juce::XmlElement& xml) { xml.setTagName (juce::String (JucePlugin_Name).toUpperCase()); }));
+    restore (target, editedState ([] (juce::XmlElement& xml)
+                                  { xml.setTagName (juce::String (JucePlugin_Name).toUpperCase()); }));
     expectRestoredFromSource();
 }
 
@@ -166,7 +170,8 @@ TEST_F (StateFixture, StateOfAnotherRootIsRefusedButTheTracksAreRebuilt)
 {
     for (const char* otherRoot : { ORVANDEL_TESSIVOX ? "Orvandel" : "Tessivox", "PARAM", "PROPERTIES" })
     {
-        const auto blob = editedState ([&] (juce::XmlElement& xml) { xml.setTagName (otherRoot); });
+        const auto blob = editedState ([&] (juce::XmlElement& xml)
+                                       { xml.setTagName (otherRoot); });
         expectRefused (blob, otherRoot);
     }
 }
@@ -213,7 +218,8 @@ TEST_F (StateFixture, ContentThatNoStateOfOursHoldsIsRefusedWhole)
 {
     const auto withParameterValue = [&] (const char* value)
     {
-        return editedState ([value] (juce::XmlElement& xml) { xml.getChildElement (5)->setAttribute ("value", value); });
+        return editedState ([value] (juce::XmlElement& xml)
+                            { xml.getChildElement (5)->setAttribute ("value", value); });
     };
 
     for (const char* value : { "nan", "inf", "-inf", "1e39", "-1e300" })
@@ -237,6 +243,12 @@ TEST_F (StateFixture, ContentThatNoStateOfOursHoldsIsRefusedWhole)
     expectRefused (text ("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><" + root + " inst0=\"&a;\"/>"), "entities");
     expectRefused (text ("<" + root + " inst0=\"Crash\"><!-- note --></" + root + ">"), "comment");
     expectRefused (text ("<" + root + " inst0=\"Crash\"/"), "unfinished");
+    expectRefused (text ("<" + root + " inst0=\"Crash\">a & b</" + root + ">"), "unterminated ampersand"); // JUCE's reader would loop forever
+    expectRefused (text ("<" + root + " inst0=\"Crash&#x"), "escape at the end");                          // and read past the text here
+    expectRefused (text ("<" + root + " inst0=\"Crash&foo;\"/>"), "unknown entity");
+    expectRefused (text ("<" + root + " inst0=\"Crash&#0;\"/>"), "character zero");
+    expectRefused (text ("<" + root + " inst0=\"Crash&#x110000;\"/>"), "beyond Unicode");
+    expectRefused (text ("<" + root + " inst0=\"Crash\"><?pi?>x</" + root + ">"), "instruction inside"); // a loop again
     expectRefused (text ("<" + root + " inst0=\"Crash\">" + juce::String::repeatedString ("<a/>", 5000) + "</" + root + ">"), "runaway tags");
 
     expectRefused (text ("<" + root + " inst0=\"Crash\">" + juce::String::repeatedString ("<a>", 100000)), "deep nesting");
@@ -255,9 +267,10 @@ TEST_F (StateFixture, ContentThatNoStateOfOursHoldsIsRefusedWhole)
     for (int i = 0; i < 2000; ++i)
         nested << "<a>", closing << "</a>";
 
-    restore (target, text ("<" + root + " inst0=\"Crash\" note0=\"50\">" + nested + closing + "</" + root + ">"));
+    restore (target, text ("<" + root + " inst0=\"Crash\" note0=\"50\" disKit=\"a &amp; &lt;b&gt; &quot;&apos; &#233;&#x20AC;\">" + nested + closing + "</" + root + ">"));
     EXPECT_EQ (target.instrumentKeys[0], "Crash");
     EXPECT_EQ (target.userNotes[0], 50);
+    EXPECT_EQ (target.kitNameLabel.getText(), juce::String::fromUTF8 ("a & <b> \"' \xc3\xa9\xe2\x82\xac"));
 }
 
 //==============================================================================
@@ -270,10 +283,10 @@ TEST_F (StateFixture, StateWithoutTriggerNotesTakesTheDefaultNotesAndSaysSo)
                                            if (removeNote0)
                                                xml.removeAttribute ("note0");
                                            else
-                                               xml.setAttribute ("note0", 0);
-                                       });
+                                               xml.setAttribute ("note0", 0); });
 
-        const auto output = captureStdout ([&] { restore (target, blob); });
+        const auto output = captureStdout ([&]
+                                           { restore (target, blob); });
         EXPECT_EQ (output, " abre pela primeira vezzzzzzzzzzzz ");
 
         for (int i = 0; i < MultiOutSynth::numTracks; ++i)
@@ -284,7 +297,9 @@ TEST_F (StateFixture, StateWithoutTriggerNotesTakesTheDefaultNotesAndSaysSo)
         }
     }
 
-    EXPECT_EQ (captureStdout ([&] { restore (target, stateOf (source)); }), "");
+    EXPECT_EQ (captureStdout ([&]
+                              { restore (target, stateOf (source)); }),
+               "");
 }
 
 TEST_F (StateFixture, StateWithoutFirstKeyFillsTheTablesButRebuildsNothing)
@@ -292,7 +307,8 @@ TEST_F (StateFixture, StateWithoutFirstKeyFillsTheTablesButRebuildsNothing)
     const auto* soundBefore = soundOf (target, 2);
     const auto notesInEffect = Restorable (target).activeNotes;
 
-    restore (target, editedState ([] (juce::XmlElement& xml) { xml.removeAttribute ("inst0"); }));
+    restore (target, editedState ([] (juce::XmlElement& xml)
+                                  { xml.removeAttribute ("inst0"); }));
 
     EXPECT_TRUE (target.instrumentKeys[0].isEmpty());
     EXPECT_EQ (target.instrumentKeys[1], source.instrumentKeys[1]);
@@ -305,11 +321,11 @@ TEST_F (StateFixture, StateWithoutFirstKeyFillsTheTablesButRebuildsNothing)
 TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyMidiNotesAreKept)
 {
     const std::pair<const char*, int> notes[] = {
-        { "40abc", 40 },            // leading digits
-        { "abc", 0 },               // MIDI note 0 is a note like any other
-        { "  52", 52 },             // leading white space, as JUCE reads integers
+        { "40abc", 40 }, // leading digits
+        { "abc", 0 },    // MIDI note 0 is a note like any other
+        { "  52", 52 },  // leading white space, as JUCE reads integers
         { "127", 127 },
-        { "128", 47 },              // no MIDI message carries these: the track's default note
+        { "128", 47 }, // no MIDI message carries these: the track's default note
         { "-3", 48 },
         { "99999999999", 50 },
         { "-2147483648", 52 },
@@ -322,8 +338,7 @@ TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyMidiNotesAreKept)
                                        for (int i = 0; i < (int) std::size (notes); ++i)
                                            xml.setAttribute ("note" + juce::String (i + 2), notes[i].first);
 
-                                       xml.removeAttribute ("disKit");
-                                   });
+                                       xml.removeAttribute ("disKit"); });
 
     restore (target, blob);
 
@@ -347,10 +362,10 @@ TEST_F (StateFixture, AttributesOfAnyContentAreTakenAsText)
                                        xml.setAttribute ("inst4", juce::String::repeatedString ("x", 5000));
                                        xml.setAttribute ("inst5", "");
                                        xml.setAttribute ("disKit", juce::String::fromUTF8 ("Kit \xc3\xa9\xe2\x82\xac <>&\"'"));
-                                       xml.setAttribute ("unknown", "whatever");
-                                   });
+                                       xml.setAttribute ("unknown", "whatever"); });
 
-    const auto samples = [&] { std::vector<const EmbeddedSample*> s; for (auto& d : target.sampleData) s.push_back (d.load()); return s; }();
+    const auto samples = [&]
+    { std::vector<const EmbeddedSample*> s; for (auto& d : target.sampleData) s.push_back (d.load()); return s; }();
     restore (target, blob);
 
     EXPECT_EQ (target.instrumentKeys[4].length(), 5000);
