@@ -176,7 +176,8 @@ public:
         dismissed). Every menu of the engine and the editor goes through here,
         so that tests can answer for the user.
     */
-    std::function<int (juce::PopupMenu&)> showMenu = [] (juce::PopupMenu& menu) { return menu.show(); };
+    std::function<int (juce::PopupMenu&)> showMenu = [] (juce::PopupMenu& menu)
+    { return menu.show(); };
 
     /** Index into instrumentLabels of the label that names a track (1 to 20). */
     static int instrumentLabelIndexForTrack (int track);
