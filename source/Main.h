@@ -131,6 +131,12 @@ public:
     void retrievePop();
     void retrieveKit();
 
+    /** Reads an integer stored in the settings file or a state the way JUCE
+        does (white space, an optional minus sign, digits; anything else reads
+        as 0), saturating instead of overflowing on hand-edited values.
+    */
+    static int readStoredInteger (const juce::String& text);
+
     //==============================================================================
     // Members, in construction order. All public: the editor reaches them directly.
     std::array<juce::ShapeButton, numTracks> padButtons;

@@ -187,30 +187,6 @@ bool isTrack (int track) { return track >= 1 && track <= MultiOutSynth::numTrack
 // never play and would make the track's sampler note set absurdly large.
 bool isMidiNote (int note) { return note >= 0 && note <= 127; }
 
-//==============================================================================
-/** Reads a stored integer as JUCE does (leading white space, an optional minus
-    sign and digits; anything else reads as 0), but saturates instead of
-    overflowing on hand-edited values with too many digits.
-*/
-int readInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    const bool isNegative = *p == '-';
-
-    if (isNegative)
-        ++p;
-
-    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
-    juce::int64 magnitude = 0;
-
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-        magnitude = juce::jmin (limit, magnitude * 10 + (c - '0'));
-
-    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                               (juce::int64) std::numeric_limits<int>::max(),
-                               isNegative ? -magnitude : magnitude);
-}
-
 void writeDebugText (const char* text)
 {
     std::fputs (text, stdout);
@@ -530,7 +506,7 @@ void MultiOutSynth::retrievePop()
     auto* store = settings.getUserSettings();
 
     // The tables hold ten kits; a hand-edited count beyond that shows the first ten.
-    const auto numKits = juce::jlimit (0, numUserKits, readInteger (store->getValue ("popnum")));
+    const auto numKits = juce::jlimit (0, numUserKits, MultiOutSynth::readStoredInteger (store->getValue ("popnum")));
 
     userKitMenu.clear();
 
@@ -551,7 +527,7 @@ void MultiOutSynth::retrieveKit()
         {
             const juce::String slotPrefix (slot);
             userKitInstruments[slot][track] = store->getValue (slotPrefix + "tr" + juce::String (track));
-            userKitNotes[slot][track] = readInteger (store->getValue (slotPrefix + "note" + juce::String (track)));
+            userKitNotes[slot][track] = MultiOutSynth::readStoredInteger (store->getValue (slotPrefix + "note" + juce::String (track)));
         }
     }
 }
@@ -589,7 +565,7 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
         for (int i = 0; i < numTracks; ++i)
         {
             instrumentKeys[i] = xml->getStringAttribute (instKey (i));
-            notes[i] = readInteger (xml->getStringAttribute (noteKey (i)));
+            notes[i] = MultiOutSynth::readStoredInteger (xml->getStringAttribute (noteKey (i)));
         }
 
         if (notes[0] == 0)
@@ -608,4 +584,24 @@ void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
 
     if (instrumentKeys[0].isNotEmpty())
         trackPlay();
+}
+
+//==============================================================================
+int MultiOutSynth::readStoredInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool isNegative = *p == '-';
+
+    if (isNegative)
+        ++p;
+
+    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    juce::int64 magnitude = 0;
+
+    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+        magnitude = juce::jmin (limit, magnitude * 10 + (c - '0'));
+
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(),
+                               isNegative ? -magnitude : magnitude);
 }

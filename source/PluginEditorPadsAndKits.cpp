@@ -118,12 +118,12 @@ juce::PropertiesFile& kitStore (MultiOutSynth& synth)
     return *store;
 }
 
-/** The stored "popnum", read wide so that no hand-edited count wraps round
-    into the range of real ones.
+/** The stored "popnum" as written, saturated so that no hand-edited count
+    wraps round into the range of real ones.
 */
-juce::int64 storedKitCountValue (MultiOutSynth& synth)
+int storedKitCountValue (MultiOutSynth& synth)
 {
-    return kitStore (synth).getValue (kitCountKey).getLargeIntValue();
+    return MultiOutSynth::readStoredInteger (kitStore (synth).getValue (kitCountKey));
 }
 
 /** The stored "popnum" as a number of usable slots. A count written by hand or
@@ -132,7 +132,7 @@ juce::int64 storedKitCountValue (MultiOutSynth& synth)
 */
 int storedKitCount (MultiOutSynth& synth)
 {
-    return (int) juce::jlimit<juce::int64> (0, MultiOutSynth::numUserKits, storedKitCountValue (synth));
+    return juce::jlimit (0, MultiOutSynth::numUserKits, storedKitCountValue (synth));
 }
 
 void writeAllSlots (MultiOutSynth& synth)
@@ -375,10 +375,10 @@ void NewProject2AudioProcessorEditor::loadUserKit()
 
         // A hand-edited file may hold anything; a track keeps its trigger note
         // rather than take one no MIDI message can carry.
-        const auto note = store.getValue (kitNoteKey (slot, j), juce::String (synth.userKitNotes[slot][j])).getLargeIntValue();
+        const auto note = MultiOutSynth::readStoredInteger (store.getValue (kitNoteKey (slot, j), juce::String (synth.userKitNotes[slot][j])));
 
-        if (juce::isPositiveAndBelow (note, (juce::int64) 128))
-            synth.userNotes[j] = (int) note;
+        if (juce::isPositiveAndBelow (note, 128))
+            synth.userNotes[j] = note;
     }
 
     synth.trackPlay();
