@@ -221,6 +221,22 @@ TEST_F (PadTest, WhereTwoPadsOverlapTheHigherNumberedOneTakesThePress)
     expectSelected (9);
 }
 
+// The picture draws cuíca 15 in front of cuíca 7 where their pads overlap,
+// because that is the one a press there plays.
+TEST_F (PadTest, APressWherePads7And15OverlapPlaysTrack15)
+{
+    const juce::Point<int> inBoth (612, 375);
+    ASSERT_TRUE (pad (7).getBounds().contains (inBoth));
+    ASSERT_TRUE (pad (15).getBounds().contains (inBoth));
+
+    EXPECT_EQ (pressAt (inBoth), &pad (15));
+
+    ASSERT_EQ (recorder.notes.size(), 1u);
+    EXPECT_EQ (recorder.notes[0].note, synth().activeNotes[14].load());
+    EXPECT_NE (recorder.notes[0].note, synth().activeNotes[6].load());
+    expectSelected (15);
+}
+
 TEST_F (PadTest, APressInThePadsCornerOutsideItsEllipsePlaysAndSelects)
 {
     // Just inside the top-left corner of pad 13's rectangle, far from its ellipse.
