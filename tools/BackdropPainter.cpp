@@ -25,17 +25,6 @@ const layout::Pad& padFor (int track)
     return layout::pads()[(size_t) (track - 1)];
 }
 
-// The pad's ellipse as an oval; inset shrinks it so a rim or frame drawn
-// around the inset oval ends where the pad ends.
-Oval padOval (int track, float inset = 0.0f)
-{
-    const auto& pad = padFor (track);
-    const auto scale = layout::padScale (pad);
-    const auto rx = pad.shapeWidth * 0.5f * scale;
-    const auto ry = pad.shapeHeight * 0.5f * scale;
-    return { layout::padCentre (pad), rx - inset, ry - inset * ry / rx, pad.rotation };
-}
-
 //==============================================================================
 void paintCurtain (juce::Graphics& g)
 {
@@ -160,57 +149,90 @@ void paintSpotlight (juce::Graphics& g)
 }
 
 //==============================================================================
+// Where the instruments stand. Each sits under the pad that plays it (see
+// PadLayout.h); every drum standing on its bottom shows its head as a level
+// circle, so all heads share the one viewpoint.
+const Oval surdoHead = Oval::level ({ 413.0f, 371.0f }, 57.0f);        // pad 1
+const Oval smallSurdoHead = Oval::level ({ 474.5f, 414.0f }, 38.5f);   // pad 9
+const Oval bassDrumHead = Oval::level ({ 569.5f, 468.0f }, 53.0f);     // pad 2
+const Oval tamborimHead = Oval::level ({ 169.5f, 370.0f }, 23.0f);     // pad 3
+const Oval openPandeiroHead = Oval::level ({ 192.5f, 452.0f }, 37.0f); // pad 4
+const Oval slapPandeiroHead = Oval::level ({ 235.0f, 480.0f }, 23.0f); // pad 5
+const juce::Point<float> kickHeadCentre { 272.5f, 412.0f };            // pad 10
+constexpr float kickRadius = 30.0f;
+
+// The cuícas lie on their sides, open end towards the viewer; the two in
+// the middle of the kit sit in stand baskets in front of the drums behind them.
+using Cloth = CuicaPose::Cloth;
+const CuicaPose lowCuicaOnFloor { { 635.0f, 409.0f }, 23.0f, 42.0f, 0.45f, true, Cloth::overRim };    // pad 7
+const CuicaPose highCuicaOnFloor { { 657.0f, 441.0f }, 15.0f, 32.0f, 0.55f, false, Cloth::none };     // pad 8
+const CuicaPose lowCuicaInBasket { { 560.0f, 384.0f }, 13.0f, 52.0f, 1.05f, true, Cloth::none };      // pad 15
+const CuicaPose highCuicaInBasket { { 323.0f, 415.0f }, 15.0f, 58.0f, 1.15f, false, Cloth::overRim }; // pad 16
+const CuicaPose frontLowCuica { { 645.0f, 549.0f }, 16.0f, 46.0f, 1.05f, true, Cloth::overRim };      // pad 19
+const CuicaPose frontHighCuica { { 644.0f, 473.0f }, 15.0f, 46.0f, 1.15f, false, Cloth::none };       // pad 20
+
+// A crash tilted away from the viewer on its stand, so it shows flatter than the level hi-hat.
+const Oval crashPlate { { 527.0f, 295.5f }, { 71.0f, 0.0f }, { 0.0f, 19.5f }, 71.0f }; // pad 13
+const Oval hiHatTopPlate = Oval::level ({ 361.5f, 290.0f }, 53.0f);                    // pad 12
+
 void paintInstruments (juce::Graphics& g)
 {
-    // Stands first: they disappear behind the drums.
-    drawStand (g, padOval (12).centre, { 361.0f, 512.0f }, 24.0f);
-    drawStand (g, padOval (13).centre, { 527.0f, 520.0f }, 28.0f);
-
-    drawCymbal (g, padOval (13), false);
-    drawCymbal (g, padOval (12, 0.0f).shifted ({ 0.0f, -3.0f }), true);
+    // From the back of the stage to the front, so nearer instruments cover
+    // farther ones. Where the instruments of two overlapping pads meet, the
+    // higher-numbered pad's one, which takes the click, is the nearer.
+    drawMaraca (g, { 624.0f, 322.0f }, 19.0f, { 684.0f, 341.0f });
 
     {
-        const auto body = padOval (6);
-        drawMaraca (g, body.centre + juce::Point<float> (-2.0f, 0.0f), body.rx, body.ry, body.centre + juce::Point<float> (56.0f, -3.0f));
-    }
-
-    {
-        const auto upper = padOval (18).path().getBounds();
-        const auto lower = padOval (11).path().getBounds();
-        drawAgogo (g, upper, lower, 0.88f);
-    }
-
-    {
-        const auto tube = padOval (14).path().getBounds();
+        const auto tube = layout::padOutline (padFor (14)).getBounds();
         drawGanza (g, { tube.getX() + 4.0f, tube.getCentreY() }, { tube.getRight() - 4.0f, tube.getCentreY() }, tube.getHeight() * 0.5f - 1.0f);
     }
 
-    drawTamborim (g, padOval (3, 3.0f));
-    drawSurdo (g, padOval (1, 4.0f), { 0.0f, 72.0f });
+    // The hi-hat stands right behind the big surdo, which hides its tripod and pedal.
+    drawHiHat (g, hiHatTopPlate, 13.0f, { 361.0f, 446.0f }, 9.0f);
+    castFloorShadow (g, Oval::level ({ 527.0f, 440.0f }, 24.0f), 60.0f, 0.4f);
+    drawStand (g, crashPlate.centre, { 527.0f, 440.0f }, 26.0f);
+    drawCymbal (g, crashPlate);
 
-    auto lyingCuica = [&] (int track, bool painted)
+    drawTamborimStick (g, { 140.0f, 410.0f }, { 182.0f, 402.0f });
+    drawTamborim (g, tamborimHead, 8.0f);
+
     {
-        const auto area = padOval (track).path().getBounds();
-        const auto radius = area.getHeight() * 0.5f;
-        const Oval head { { area.getX() + 4.0f, area.getCentreY() }, radius * 0.3f, radius - 2.5f, 0.0f };
-        drawCuica (g, head, { area.getWidth() - 9.0f, 0.0f }, painted);
-    };
+        // The agogô clamped by its handle's bend to a short stand.
+        const auto upper = layout::padOutline (padFor (18)).getBounds();
+        const auto lower = layout::padOutline (padFor (11)).getBounds();
+        const auto bend = juce::Point<float> (upper.getX() + 4.0f - 0.75f * 0.55f * (lower.getCentreY() - upper.getCentreY()), (upper.getCentreY() + lower.getCentreY()) * 0.5f);
+        const juce::Point<float> foot { bend.x + 1.0f, 404.0f };
+        castFloorShadow (g, Oval::level (foot, 14.0f), 50.0f, 0.45f);
+        drawStand (g, bend + juce::Point<float> (0.0f, 2.0f), foot, 16.0f);
+        drawAgogo (g, upper, lower, 0.88f);
+        g.setColour (juce::Colour (0xff1b1b1d));
+        g.fillRoundedRectangle (bend.x - 3.5f, bend.y - 3.0f, 7.0f, 8.0f, 1.5f);
+        g.setColour (juce::Colours::white.withAlpha (0.3f));
+        g.drawLine (bend.x - 2.0f, bend.y - 2.0f, bend.x - 2.0f, bend.y + 4.0f, 0.7f);
+    }
 
-    lyingCuica (15, true);
-    drawCuica (g, padOval (7, 2.5f), juce::Point<float> (0.932f, -0.362f) * 30.0f, true);
-    drawBassDrum (g, padOval (10, 5.0f), { 0.0f, 36.0f });
-    drawSurdo (g, padOval (9, 4.0f), { 0.0f, 50.0f });
-    lyingCuica (16, false);
-    drawMallet (g, { 318.0f, 492.0f }, { 341.0f, 463.0f }, 7.0f);
-    drawCuica (g, padOval (8, 2.5f), { 17.0f, -3.0f }, false);
-    drawPandeiro (g, padOval (4, 4.5f), { 0.0f, 7.0f }, 14);
-    drawPandeiro (g, padOval (5, 4.5f), { 0.0f, 4.0f }, 15);
-    drawBassDrum (g, padOval (2, 5.0f), { 0.0f, 40.0f });
-    drawCuica (g, padOval (20, 2.5f), { 0.0f, 30.0f }, false);
-    drawCuica (g, padOval (19, 2.5f), { 0.0f, 30.0f }, true);
+    drawCuica (g, lowCuicaOnFloor);
+    drawKickWithPedal (g, kickHeadCentre, kickRadius, 36.0f);
 
-    const auto box = layout::padOutline (padFor (17)).getBounds();
-    drawCajon (g, box, 8.0f);
+    drawCuicaCradle (g, lowCuicaInBasket, { 584.0f, 446.0f }, false);
+    drawCuica (g, lowCuicaInBasket);
+    drawCuicaCradle (g, lowCuicaInBasket, { 584.0f, 446.0f }, true);
+
+    drawCuica (g, highCuicaOnFloor);
+    drawPandeiro (g, openPandeiroHead, 6.0f, 14);
+    drawCuica (g, frontHighCuica);
+    drawSurdo (g, surdoHead, 84.0f);
+    drawPandeiro (g, slapPandeiroHead, 5.0f, 15);
+
+    drawCuicaCradle (g, highCuicaInBasket, { 352.0f, 506.0f }, false);
+    drawCuica (g, highCuicaInBasket);
+    drawCuicaCradle (g, highCuicaInBasket, { 352.0f, 506.0f }, true);
+
+    drawSurdo (g, smallSurdoHead, 66.0f);
+    drawMallet (g, { 452.0f, 536.0f }, { 405.0f, 522.0f }, 6.5f);
+    drawStandingBassDrum (g, bassDrumHead, 38.0f);
+    drawCuica (g, frontLowCuica);
+    drawCajon (g, { 256.0f, 595.0f }, 43.0f, 66.0f, 40.0f, 0.2f);
 }
 
 // Two faint beams from lamps above the frame, falling onto the kit; they
@@ -383,6 +405,23 @@ juce::Image paintBackdrop()
 
     addGrain (image);
     return image;
+}
+
+std::vector<DrawnHead> drawnHeads()
+{
+    auto measured = [] (const char* name, int track, const Oval& head)
+    {
+        const auto box = head.bounds();
+        return DrawnHead { name, track, box.getWidth(), box.getHeight() };
+    };
+
+    return { measured ("surdo", 1, surdoHead),
+             measured ("surdo", 9, smallSurdoHead),
+             measured ("bass drum", 2, bassDrumHead),
+             measured ("tamborim", 3, tamborimHead),
+             measured ("pandeiro", 4, openPandeiroHead),
+             measured ("pandeiro", 5, slapPandeiroHead),
+             measured ("bass drum on its side, head facing the viewer", 10, Oval::standing (kickHeadCentre, kickRadius, 0.0f)) };
 }
 
 //==============================================================================

@@ -86,8 +86,14 @@ int main (int argc, char* argv[])
         return 1;
 
     if (argc >= 4 && juce::String (argv[2]) == "--layout-check")
+    {
         if (! writeFile (juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]), encodePng (painting::paintLayoutCheck (backdrop))))
             return 1;
+
+        for (const auto& head : painting::drawnHeads())
+            std::cout << "track " << head.track << ", " << head.name << ": head " << juce::String (head.width, 1) << " x " << juce::String (head.height, 1)
+                      << ", height over width " << juce::String (head.height / head.width, 2) << std::endl;
+    }
 
     return 0;
 }
