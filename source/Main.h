@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "PluginParameters.h"
+#include "UserNotices.h"
 
 #include <array>
 #include <atomic>
@@ -177,6 +178,9 @@ public:
     juce::Reverb reverbs[numTracks];
     juce::ApplicationProperties settings;
     TrackSynthesiser synths[numTracks];
+
+    /** What the user must be told about their files, shown by the editor. */
+    UserNotices notices;
 
     /** Shows a popup menu synchronously and returns the chosen item id (0 when
         dismissed). Every menu of the engine and the editor goes through here,

@@ -3,6 +3,8 @@
 // user kits kept in the engine's settings store.
 #include "PluginEditor.h"
 
+#include "SettingsFiles.h"
+
 namespace
 {
 //==============================================================================
@@ -161,6 +163,23 @@ void reloadUserKits (MultiOutSynth& synth)
 {
     synth.retrievePop();
     synth.retrieveKit();
+}
+
+/** Writes the kit store now, so that a kit saved or deleted is on disk when
+    its handler returns, and tells the user when it cannot be. JUCE writes
+    through a temporary file, so a failed write leaves the file as it was.
+*/
+void writeKitStore (MultiOutSynth& synth, const juce::String& whatFailed, const juce::String& consequence)
+{
+    auto& store = kitStore (synth);
+
+    if (store.saveIfNeeded())
+        return;
+
+    const auto file = store.getFile();
+    synth.notices.post (whatFailed + ": " + file.getFullPathName() + " could not be written ("
+                        + SettingsFiles::whyNotWritten (file) + "). " + consequence
+                        + "; the file keeps what it held before.");
 }
 
 const juce::String storeFullHint ("Ten kits stored: delete one first");
@@ -331,6 +350,7 @@ void NewProject2AudioProcessorEditor::saveUserKit()
 
     writeAllSlots (synth);
     writeAllNames (synth);
+    writeKitStore (synth, "The kit \"" + synth.userKitNames[slot] + "\" could not be saved", "It can be loaded until you quit");
 
     synth.kitNameEditor.setVisible (false);
     cancelButton.setVisible (false);
@@ -403,6 +423,7 @@ void NewProject2AudioProcessorEditor::deleteUserKit()
     if (choice >= 1 && choice <= storedCount)
     {
         constexpr int lastSlot = MultiOutSynth::numUserKits - 1;
+        const auto deletedName = synth.userKitNames[choice - 1];
 
         for (int slot = choice - 1; slot < lastSlot; ++slot)
             synth.userKitNames[slot] = synth.userKitNames[slot + 1];
@@ -429,6 +450,7 @@ void NewProject2AudioProcessorEditor::deleteUserKit()
 
         // Counted from the usable slots, so an out-of-range count heals itself.
         kitStore (synth).setValue (kitCountKey, storedKitCount (synth) - 1);
+        writeKitStore (synth, "The kit \"" + deletedName + "\" could not be deleted from disk", "It will be back at the next start");
     }
 
     deletePromptButton.setVisible (true);

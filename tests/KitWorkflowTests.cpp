@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -334,6 +335,94 @@ TEST_F (KitWorkflowTest, SavingLeavesTheAppliedKitAlone)
 
     EXPECT_EQ (synth().kitNameLabel.getText(), labelBefore);
     EXPECT_EQ (currentSounds(), soundsBefore);
+}
+
+TEST_F (KitWorkflowTest, AKitSavedOrDeletedIsOnDiskWhenTheClickReturns)
+{
+    // Read back as the next start would, while this processor still runs:
+    // a kill right after the click must not lose it.
+    const auto onDisk = [this] (const juce::String& key)
+    {
+        juce::PropertiesFile::Options options;
+        return juce::PropertiesFile (store().getFile(), options).getValue (key);
+    };
+
+    saveDistinctKits (2);
+    EXPECT_EQ (onDisk ("popnum"), "2");
+    EXPECT_EQ (onDisk (nameKey (1)), "Kit 1");
+    EXPECT_EQ (onDisk (instrumentKey (1, 19)), distinctKit (1).keys[19]);
+
+    clickWithMenuAnswer (editor().deleteKitButton, 1);
+    EXPECT_EQ (onDisk ("popnum"), "1");
+    EXPECT_EQ (onDisk (nameKey (0)), "Kit 1");
+    EXPECT_FALSE (store().needsToBeSaved());
+}
+
+TEST_F (KitWorkflowTest, AKitThatCannotBeWrittenIsReportedInTheWindowOnce)
+{
+    const auto file = store().getFile();
+
+    // Both hold even for root: no permission bit is involved.
+    const struct
+    {
+        const char* what;
+        std::function<void()> spoil, repair;
+    } obstacles[] = {
+        { "a folder where the file belongs",
+          [&]
+          { file.deleteFile(); file.createDirectory(); },
+          [&]
+          { file.deleteRecursively(); } },
+        { "a file where its folder belongs",
+          [&]
+          { file.getParentDirectory().deleteRecursively(); file.getParentDirectory().create(); },
+          [&]
+          { file.getParentDirectory().deleteFile(); } },
+    };
+
+    for (const auto& obstacle : obstacles)
+    {
+        SCOPED_TRACE (obstacle.what);
+        obstacle.spoil();
+
+        setCurrentKit (distinctKit (3));
+        saveKit ("Unwritten");
+
+        auto& banner = editor().noticeBanner;
+        ASSERT_EQ (banner.getParentComponent(), &editor());
+        EXPECT_TRUE (banner.isVisible());
+        EXPECT_TRUE (banner.getShownText().contains ("\"Unwritten\" could not be saved")) << banner.getShownText();
+        EXPECT_TRUE (banner.getShownText().contains (file.getFullPathName())) << banner.getShownText();
+        EXPECT_EQ (kitColumn(), KitColumn::normal);
+
+        // In the way of nothing the user plays or sets.
+        for (auto* child : editor().getChildren())
+            if (child != &banner && child->isVisible())
+                EXPECT_FALSE (child->getBounds().intersects (banner.getBounds())) << child->getName() << " " << child->getBounds().toString();
+
+        // Still there for this session.
+        clickWithMenuAnswer (editor().userKitButton, 1);
+        EXPECT_EQ (synth().kitNameLabel.getText(), "Unwritten");
+
+        // Deleting it cannot be written either, and says so too.
+        clickWithMenuAnswer (editor().deleteKitButton, 1);
+        click (editor().deletePromptButton);
+        EXPECT_EQ (synth().notices.getWaiting().size(), 2);
+        EXPECT_TRUE (synth().notices.getWaiting()[1].contains ("\"Unwritten\" could not be deleted")) << synth().notices.getWaiting()[1];
+
+        click (banner.getDismissButton());
+        click (banner.getDismissButton());
+        EXPECT_FALSE (banner.isVisible());
+        EXPECT_TRUE (synth().notices.getWaiting().isEmpty());
+
+        obstacle.repair();
+        saveKit ("Written");
+        EXPECT_FALSE (banner.isVisible()) << banner.getShownText();
+        EXPECT_TRUE (file.existsAsFile());
+
+        clickWithMenuAnswer (editor().deleteKitButton, 1);
+        click (editor().deletePromptButton);
+    }
 }
 
 //==============================================================================
