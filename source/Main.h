@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 //==============================================================================
 /** One embedded sample: its bytes and their count, always read together. */
@@ -137,6 +138,18 @@ public:
         as 0), saturating instead of overflowing on hand-edited values.
     */
     static int readStoredInteger (const juce::String& text);
+
+    /** A trigger note stored in a kit or a state: the note when the text begins
+        with a number that the note menu offers (36 to 83), nothing otherwise,
+        so that the track keeps the note it has.
+    */
+    static std::optional<int> readOfferedNote (const juce::String& text);
+
+    /** Why a saved state cannot be restored at all, in plain words, or an empty
+        string when it can be: what the wrapper's settings hold is checked with
+        this before the wrapper hands it over.
+    */
+    static juce::String whyStateCannotBeRestored (const void* data, int sizeInBytes);
 
     //==============================================================================
     // Members, in construction order. All public: the editor reaches them directly.

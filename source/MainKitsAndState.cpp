@@ -2,6 +2,8 @@
 // choice for one track, the user-kit settings store and the saved state.
 #include "Main.h"
 
+#include "SafeXmlText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -239,19 +241,14 @@ juce::File engineSettingsFolder()
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 constexpr int binaryXmlHeaderSize = 8;
 
-// A state of ours holds one element per parameter. JUCE's XML reader recurses
-// once per nesting level, so a text with vastly more tags than that is refused
-// before it could nest deep enough to exhaust the stack.
-constexpr int maxTagsInState = 4096;
-
 juce::String instKey (int index) { return "inst" + juce::String (index); }
 juce::String noteKey (int index) { return "note" + juce::String (index); }
 
-/** The XML text of a binary-wrapped state (magic, length, UTF-8 text), or an
-    empty string when the blob has no usable text. The text is taken from a
-    zero-terminated copy so that nothing reads past the caller's bytes.
+/** The XML bytes of a binary-wrapped state (magic, length, UTF-8 text), or an
+    empty block when the blob has none. Copied, so that nothing reads past the
+    caller's bytes.
 */
-juce::String unwrapStateText (const void* data, int sizeInBytes)
+juce::MemoryBlock unwrapStateText (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= binaryXmlHeaderSize
         || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
@@ -263,121 +260,98 @@ juce::String unwrapStateText (const void* data, int sizeInBytes)
         return {};
 
     const auto textBytes = juce::jmin (sizeInBytes - binaryXmlHeaderSize, storedLength);
-    juce::MemoryBlock text ((size_t) textBytes + 4, true);
-    text.copyFrom (juce::addBytesToPointer (data, binaryXmlHeaderSize), 0, (size_t) textBytes);
+    return { juce::addBytesToPointer (data, binaryXmlHeaderSize), (size_t) textBytes };
+}
 
-    auto* utf8 = static_cast<const char*> (text.getData());
+/** The state document of a blob, or nullptr with the reason, in plain words,
+    why none of it can be restored: only a blob that is not a state, text
+    that the guard refuses or that does not parse, and a state of another
+    product are refused whole.
+*/
+std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeInBytes, juce::String& whyNot)
+{
+    const auto text = unwrapStateText (data, sizeInBytes);
 
-    if (! juce::CharPointer_UTF8::isValidString (utf8, textBytes))
+    if (text.isEmpty())
+    {
+        whyNot = "it is not a saved state";
+        return {};
+    }
+
+    if (whyNot = SafeXmlText::whyUnsafe (text.getData(), text.getSize()); whyNot.isNotEmpty())
         return {};
 
-    return juce::String (juce::CharPointer_UTF8 (utf8));
+    auto xml = juce::parseXML (text.toString());
+
+    if (xml == nullptr)
+        whyNot = "its text is not readable XML";
+    else if (! xml->getTagName().equalsIgnoreCase (JucePlugin_Name))
+        whyNot = "it belongs to another program (" + xml->getTagName() + ")";
+    else
+        return xml;
+
+    return {};
 }
 
-/** True when the text at p (just after an ampersand) is one of the escapes JUCE
-    writes: a named one of the five, or a character number of a valid code point.
-*/
-bool isWrittenEscape (juce::String::CharPointerType p)
-{
-    for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-        if (p.compareUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
-            return true;
-
-    if (*p != '#')
-        return false;
-
-    const bool isHex = *++p == 'x';
-
-    if (isHex)
-        ++p;
-
-    juce::int64 code = 0;
-    int numDigits = 0;
-
-    for (; *p != ';'; ++p)
-    {
-        const auto digit = isHex ? juce::CharacterFunctions::getHexDigitValue (*p)
-                                 : (*p >= '0' && *p <= '9' ? (int) (*p - '0') : -1);
-
-        if (digit < 0 || ++numDigits > 8)
-            return false;
-
-        code = code * (isHex ? 16 : 10) + digit;
-    }
-
-    return numDigits > 0 && code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
-}
-
-/** False for text that a state of ours never contains and that JUCE's XML
-    reader cannot be trusted with: document type declarations (whose entities
-    it expands without limit), comments and sections of the same syntax, any
-    ampersand that is not an escape JUCE writes (an unterminated one makes the
-    reader loop forever or read past the text), and runaway numbers of tags.
-    Processing instructions are allowed only as the declaration at the start:
-    one inside an element followed by text makes the reader loop too.
-*/
-bool isPlainStateText (const juce::String& text)
-{
-    const auto body = text.trimStart().startsWith ("<?") ? text.fromFirstOccurrenceOf ("?>", false, false) : text;
-
-    if (text.contains ("<!") || body.contains ("<?"))
-        return false;
-
-    int numTags = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        if (*p == '<' && ++numTags > maxTagsInState)
-            return false;
-
-        if (*p == '&' && ! isWrittenEscape (p + 1))
-            return false;
-    }
-
-    return true;
-}
-
-bool isFiniteParameterValue (const juce::String& text)
+bool isUsableParameterValue (const juce::String& text)
 {
     const auto value = text.getDoubleValue();
     return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max();
 }
 
-/** True when every element is a plain element (no text content) and every
-    parameter value reads as a finite number the parameters can take.
-*/
-bool hasOnlyUsableContent (const juce::XmlElement& element)
+/** Leaves out what a value tree cannot hold: text and CDATA between elements. */
+void removeTextElements (juce::XmlElement& element)
 {
-    if (element.isTextElement())
-        return element.getText().trim().isEmpty();
-
-    if (element.hasTagName ("PARAM") && element.hasAttribute ("value")
-        && ! isFiniteParameterValue (element.getStringAttribute ("value")))
-        return false;
+    element.deleteAllTextElements();
 
     for (auto* child : element.getChildIterator())
-        if (! hasOnlyUsableContent (*child))
-            return false;
-
-    return true;
+        removeTextElements (*child);
 }
 
-/** The state document of a blob, or nullptr unless the whole blob is a state
-    of this product that can be applied completely.
+/** The tree to restore the parameters from: the whole document, except that a
+    parameter whose stored value is no number it can take gets its current
+    value instead. (Leaving the element out would not keep the value: JUCE
+    gives a parameter missing from a restored tree its default.)
 */
-std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeInBytes)
+juce::ValueTree restorableTree (juce::XmlElement& document, const juce::AudioProcessorValueTreeState& parameters)
 {
-    const auto text = unwrapStateText (data, sizeInBytes);
+    removeTextElements (document);
 
-    if (text.isEmpty() || ! isPlainStateText (text))
-        return {};
+    for (auto* child : document.getChildWithTagNameIterator ("PARAM"))
+        if (child->hasAttribute ("value") && ! isUsableParameterValue (child->getStringAttribute ("value")))
+            if (const auto* current = parameters.getRawParameterValue (child->getStringAttribute ("id")))
+                child->setAttribute ("value", (double) current->load());
 
-    auto xml = juce::parseXML (text);
+    return juce::ValueTree::fromXml (document);
+}
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (JucePlugin_Name) || ! hasOnlyUsableContent (*xml))
-        return {};
+/** Applies a state document. What a value cannot give, the track or the
+    parameter keeps: a trigger note that is no note the note menu offers, a
+    parameter value that is no number. Only a state with no trigger notes at
+    all takes the default notes.
+*/
+void restoreState (MultiOutSynth& synth, juce::XmlElement& xml)
+{
+    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        synth.instrumentKeys[i] = xml.getStringAttribute (instKey (i));
 
-    return xml;
+    if (! xml.hasAttribute (noteKey (0)))
+    {
+        writeDebugText (" abre pela primeira vezzzzzzzzzzzz ");
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+            synth.userNotes[i] = synth.defaultNotes[i];
+    }
+    else
+    {
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+            if (const auto note = MultiOutSynth::readOfferedNote (xml.getStringAttribute (noteKey (i))))
+                synth.userNotes[i] = *note;
+    }
+
+    const auto kitName = xml.getStringAttribute ("disKit");
+    synth.valueTreeState.replaceState (restorableTree (xml, synth.valueTreeState));
+    synth.kitNameLabel.setText (kitName, juce::dontSendNotification);
 }
 } // namespace
 
@@ -556,34 +530,22 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
 
 void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The blob is checked whole before anything changes, so a damaged or
-    // foreign state restores nothing rather than part of itself.
-    if (const auto xml = readStateDocument (data, sizeInBytes))
-    {
-        int notes[numTracks];
+    juce::String whyNot;
 
-        for (int i = 0; i < numTracks; ++i)
-        {
-            instrumentKeys[i] = xml->getStringAttribute (instKey (i));
-            notes[i] = MultiOutSynth::readStoredInteger (xml->getStringAttribute (noteKey (i)));
-        }
-
-        if (notes[0] == 0)
-        {
-            writeDebugText (" abre pela primeira vezzzzzzzzzzzz ");
-            std::copy (std::begin (defaultNotes), std::end (defaultNotes), notes);
-        }
-
-        for (int i = 0; i < numTracks; ++i)
-            userNotes[i] = isMidiNote (notes[i]) ? notes[i] : defaultNotes[i];
-
-        const auto kitName = xml->getStringAttribute ("disKit");
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
-        kitNameLabel.setText (kitName, juce::dontSendNotification);
-    }
+    if (const auto xml = readStateDocument (data, sizeInBytes, whyNot))
+        restoreState (*this, *xml);
+    else if (data != nullptr && sizeInBytes > 0)
+        notices.post ("A saved state could not be loaded: " + whyNot + ". Nothing of it was applied.");
 
     if (instrumentKeys[0].isNotEmpty())
         trackPlay();
+}
+
+juce::String MultiOutSynth::whyStateCannotBeRestored (const void* data, int sizeInBytes)
+{
+    juce::String whyNot;
+    readStateDocument (data, sizeInBytes, whyNot);
+    return whyNot;
 }
 
 //==============================================================================
@@ -604,4 +566,22 @@ int MultiOutSynth::readStoredInteger (const juce::String& text)
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                (juce::int64) std::numeric_limits<int>::max(),
                                isNegative ? -magnitude : magnitude);
+}
+
+std::optional<int> MultiOutSynth::readOfferedNote (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-')
+        ++p;
+
+    if (! juce::CharacterFunctions::isDigit (*p))
+        return std::nullopt;
+
+    const auto note = readStoredInteger (text);
+
+    if (note < lowestNamedNote || note > highestNamedNote)
+        return std::nullopt;
+
+    return note;
 }

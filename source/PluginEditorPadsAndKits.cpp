@@ -394,11 +394,9 @@ void NewProject2AudioProcessorEditor::loadUserKit()
         synth.instrumentKeys[j] = store.getValue (kitInstrumentKey (slot, j), synth.userKitInstruments[slot][j]);
 
         // A hand-edited file may hold anything; a track keeps its trigger note
-        // rather than take one no MIDI message can carry.
-        const auto note = MultiOutSynth::readStoredInteger (store.getValue (kitNoteKey (slot, j), juce::String (synth.userKitNotes[slot][j])));
-
-        if (juce::isPositiveAndBelow (note, 128))
-            synth.userNotes[j] = note;
+        // rather than take one the note menu could never have given it.
+        if (const auto note = MultiOutSynth::readOfferedNote (store.getValue (kitNoteKey (slot, j), juce::String (synth.userKitNotes[slot][j]))))
+            synth.userNotes[j] = *note;
     }
 
     synth.trackPlay();

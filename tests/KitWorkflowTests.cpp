@@ -699,21 +699,39 @@ TEST_F (KitWorkflowTest, SavingReadsAnOddStoredCountSafely)
     }
 }
 
-TEST_F (KitWorkflowTest, ALoadedKitNeverTakesANoteNoMidiMessageCanCarry)
+TEST_F (KitWorkflowTest, ALoadedKitTakesOnlyNotesTheNoteMenuOffers)
 {
+    const std::pair<const char*, bool> storedNotes[] = {
+        { "100000", false },
+        { "-7", false },
+        { "abc", false }, // once read as note 0, which then reset every track at the next start
+        { "", false },
+        { "35", false },
+        { "84", false },
+        { "36", true },
+        { "83", true },
+        { "40abc", true }, // leading digits, as JUCE reads integers
+    };
+
     const auto saved = distinctKit (3);
     setCurrentKit (saved);
     saveKit ("Edited by hand");
-    store().setValue (noteKey (0, 4), 100000);
-    store().setValue (noteKey (0, 5), -7);
+
+    for (int j = 0; j < (int) std::size (storedNotes); ++j)
+        store().setValue (noteKey (0, j), storedNotes[j].first);
 
     const auto current = distinctKit (6);
     setCurrentKit (current);
     clickWithMenuAnswer (editor().userKitButton, 1);
 
-    EXPECT_EQ (synth().userNotes[4].load(), current.notes[4]);
-    EXPECT_EQ (synth().userNotes[5].load(), current.notes[5]);
-    EXPECT_EQ (synth().userNotes[6].load(), saved.notes[6]);
+    for (int j = 0; j < (int) std::size (storedNotes); ++j)
+    {
+        const auto& [text, taken] = storedNotes[j];
+        EXPECT_EQ (synth().userNotes[j].load(), taken ? juce::String (text).getIntValue() : current.notes[j]) << text;
+        EXPECT_EQ (synth().activeNotes[j].load(), synth().userNotes[j].load()) << text;
+    }
+
+    EXPECT_EQ (synth().userNotes[19].load(), saved.notes[19]);
     EXPECT_EQ (synth().instrumentKeys[4], saved.keys[4]);
     EXPECT_EQ (synth().kitNameLabel.getText(), "Edited by hand");
 }
