@@ -133,6 +133,21 @@ public:
     void retrievePop();
     void retrieveKit();
 
+    /** Kit names are shown in a label and a menu: a name longer than this, or
+        with control characters, only ever came from a damaged file or paste.
+    */
+    static constexpr int maxKitNameLength = 64;
+
+    /** A kit name as it may be shown and stored: control characters dropped,
+        cut to maxKitNameLength characters.
+    */
+    static juce::String cleanKitName (const juce::String& name);
+
+    /** The number of user kits stored, 0 to 10: the stored "popnum" when it is
+        such a number, otherwise repaired from the slots that hold a kit.
+    */
+    int storedKitCount();
+
     /** Reads an integer stored in the settings file or a state the way JUCE
         does (white space, an optional minus sign, digits; anything else reads
         as 0), saturating instead of overflowing on hand-edited values.

@@ -189,6 +189,20 @@ bool isTrack (int track) { return track >= 1 && track <= MultiOutSynth::numTrack
 // never play and would make the track's sampler note set absurdly large.
 bool isMidiNote (int note) { return note >= 0 && note <= 127; }
 
+/** True when the text reads as a number the way JUCE reads integers (white
+    space, an optional minus sign, then a digit), not as the 0 that JUCE makes
+    of anything else.
+*/
+bool beginsWithNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-')
+        ++p;
+
+    return juce::CharacterFunctions::isDigit (*p);
+}
+
 void writeDebugText (const char* text)
 {
     std::fputs (text, stdout);
@@ -349,7 +363,7 @@ void restoreState (MultiOutSynth& synth, juce::XmlElement& xml)
                 synth.userNotes[i] = *note;
     }
 
-    const auto kitName = xml.getStringAttribute ("disKit");
+    const auto kitName = MultiOutSynth::cleanKitName (xml.getStringAttribute ("disKit"));
     synth.valueTreeState.replaceState (restorableTree (xml, synth.valueTreeState));
     synth.kitNameLabel.setText (kitName, juce::dontSendNotification);
 }
@@ -475,18 +489,37 @@ void MultiOutSynth::openSettingsStore()
     }
 }
 
+int MultiOutSynth::storedKitCount()
+{
+    auto* store = settings.getUserSettings();
+    const auto text = store->getValue ("popnum");
+
+    if (beginsWithNumber (text))
+        if (const auto count = readStoredInteger (text); count >= 0 && count <= numUserKits)
+            return count;
+
+    // Not a count of ours (damaged, or missing): count the kits actually there,
+    // so that none is hidden and "Save" never writes over one. Every save
+    // writes the keys of all ten slots, so a slot holds a kit when one of its
+    // instrument keys is not empty.
+    for (int slot = numUserKits - 1; slot >= 0; --slot)
+        for (int track = 0; track < numTracks; ++track)
+            if (store->getValue (juce::String (slot) + "tr" + juce::String (track)).isNotEmpty())
+                return slot + 1;
+
+    return 0;
+}
+
 void MultiOutSynth::retrievePop()
 {
     auto* store = settings.getUserSettings();
-
-    // The tables hold ten kits; a hand-edited count beyond that shows the first ten.
-    const auto numKits = juce::jlimit (0, numUserKits, MultiOutSynth::readStoredInteger (store->getValue ("popnum")));
+    const auto numKits = storedKitCount();
 
     userKitMenu.clear();
 
     for (int slot = 0; slot < numKits; ++slot)
     {
-        userKitNames[slot] = store->getValue ("kitname" + juce::String (slot));
+        userKitNames[slot] = cleanKitName (store->getValue ("kitname" + juce::String (slot)));
         userKitMenu.addItem (slot + 1, userKitNames[slot], true, false);
     }
 }
@@ -570,12 +603,7 @@ int MultiOutSynth::readStoredInteger (const juce::String& text)
 
 std::optional<int> MultiOutSynth::readOfferedNote (const juce::String& text)
 {
-    auto p = text.getCharPointer().findEndOfWhitespace();
-
-    if (*p == '-')
-        ++p;
-
-    if (! juce::CharacterFunctions::isDigit (*p))
+    if (! beginsWithNumber (text))
         return std::nullopt;
 
     const auto note = readStoredInteger (text);
@@ -584,4 +612,19 @@ std::optional<int> MultiOutSynth::readOfferedNote (const juce::String& text)
         return std::nullopt;
 
     return note;
+}
+
+juce::String MultiOutSynth::cleanKitName (const juce::String& name)
+{
+    juce::String clean;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty() && clean.length() < maxKitNameLength;)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c >= 0x20 && ! (c >= 0x7f && c < 0xa0))
+            clean << c;
+    }
+
+    return clean;
 }

@@ -89,6 +89,18 @@ const KitButtonStyle kitButtonStyles[] = {
 // The kit-name editor is added between these two kit buttons.
 constexpr int kitButtonsBeforeNameEditor = 5;
 
+/** Keeps what is typed or pasted into the kit-name editor a name that can be
+    shown: no control characters, no more than a kit name may hold.
+*/
+struct KitNameFilter : public juce::TextEditor::InputFilter
+{
+    juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+    {
+        const auto kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
+        return MultiOutSynth::cleanKitName (newInput).substring (0, juce::jmax (0, MultiOutSynth::maxKitNameLength - kept));
+    }
+};
+
 //==============================================================================
 // Knobs and faders
 
@@ -630,6 +642,7 @@ void NewProject2AudioProcessorEditor::addKitColumn()
     addAndMakeVisible (nameEditor);
     nameEditor.setVisible (false);
     nameEditor.setColour (juce::TextEditor::textColourId, juce::Colours::grey);
+    nameEditor.setInputFilter (new KitNameFilter(), true);
 
     for (int i = kitButtonsBeforeNameEditor; i < (int) std::size (kitButtonStyles); ++i)
         addKitButton (kitButtonStyles[i]);

@@ -120,23 +120,6 @@ juce::PropertiesFile& kitStore (MultiOutSynth& synth)
     return *store;
 }
 
-/** The stored "popnum" as written, saturated so that no hand-edited count
-    wraps round into the range of real ones.
-*/
-int storedKitCountValue (MultiOutSynth& synth)
-{
-    return MultiOutSynth::readStoredInteger (kitStore (synth).getValue (kitCountKey));
-}
-
-/** The stored "popnum" as a number of usable slots. A count written by hand or
-    by a faulty older build may lie outside 0 to 10; the tables never hold more
-    than ten kits, and a negative count means none.
-*/
-int storedKitCount (MultiOutSynth& synth)
-{
-    return juce::jlimit (0, MultiOutSynth::numUserKits, storedKitCountValue (synth));
-}
-
 void writeAllSlots (MultiOutSynth& synth)
 {
     auto& store = kitStore (synth);
@@ -327,7 +310,9 @@ void NewProject2AudioProcessorEditor::saveUserKit()
     // Read the store first, so rewriting all ten slots keeps every stored kit.
     reloadUserKits (synth);
 
-    if (storedKitCountValue (synth) >= MultiOutSynth::numUserKits)
+    const auto slot = synth.storedKitCount();
+
+    if (slot >= MultiOutSynth::numUserKits)
     {
         // No free slot: keep the ten kits, and stay in the naming state so the
         // user can cancel, delete one and come back.
@@ -337,9 +322,7 @@ void NewProject2AudioProcessorEditor::saveUserKit()
         return;
     }
 
-    const auto slot = storedKitCount (synth);
-
-    synth.userKitNames[slot] = synth.kitNameEditor.getText();
+    synth.userKitNames[slot] = MultiOutSynth::cleanKitName (synth.kitNameEditor.getText());
     kitStore (synth).setValue (kitCountKey, slot + 1);
 
     for (int j = 0; j < numTracks; ++j)
@@ -383,7 +366,7 @@ void NewProject2AudioProcessorEditor::loadUserKit()
     const auto choice = synth.userKitChoice;
 
     // Only a kit the menu lists: an unused slot holds no kit, just empty keys and note 0.
-    if (choice < 1 || choice > storedKitCount (synth))
+    if (choice < 1 || choice > synth.storedKitCount())
         return;
 
     const auto slot = choice - 1;
@@ -415,7 +398,7 @@ void NewProject2AudioProcessorEditor::deleteUserKit()
 
     synth.userKitChoice = synth.showMenu (synth.userKitMenu);
     const auto choice = synth.userKitChoice;
-    const auto storedCount = storedKitCount (synth);
+    const auto storedCount = synth.storedKitCount();
 
     // Only a kit the menu lists: any other answer would shift real kits away.
     if (choice >= 1 && choice <= storedCount)
@@ -446,8 +429,8 @@ void NewProject2AudioProcessorEditor::deleteUserKit()
 
         writeAllSlots (synth);
 
-        // Counted from the usable slots, so an out-of-range count heals itself.
-        kitStore (synth).setValue (kitCountKey, storedKitCount (synth) - 1);
+        // Counted before the kits moved down, so a damaged count heals itself.
+        kitStore (synth).setValue (kitCountKey, storedCount - 1);
         writeKitStore (synth, "The kit \"" + deletedName + "\" could not be deleted from disk", "It will be back at the next start");
     }
 

@@ -425,6 +425,28 @@ TEST_F (KitWorkflowTest, AKitThatCannotBeWrittenIsReportedInTheWindowOnce)
     }
 }
 
+TEST_F (KitWorkflowTest, KitNamesAreCleanedWhenTypedAndWhenRead)
+{
+    const auto longest = MultiOutSynth::maxKitNameLength;
+
+    click (editor().saveKitButton);
+    auto& nameEditor = synth().kitNameEditor;
+    nameEditor.insertTextAtCaret ("My\tKit\n\x7f" + juce::String::repeatedString ("x", 100));
+    EXPECT_EQ (nameEditor.getText(), "MyKit" + juce::String::repeatedString ("x", longest - 5));
+    nameEditor.insertTextAtCaret ("more");
+    EXPECT_EQ (nameEditor.getText().length(), longest);
+    click (editor().saveButton);
+    EXPECT_EQ (store().getValue (nameKey (0)), "MyKit" + juce::String::repeatedString ("x", longest - 5));
+
+    // A name written by hand, or by a faulty build, is cleaned as it is read.
+    store().setValue (nameKey (0), "Bad\x01Name\r" + juce::String::repeatedString ("y", 1000000));
+    const auto cleaned = "BadName" + juce::String::repeatedString ("y", longest - 7);
+
+    clickWithMenuAnswer (editor().userKitButton, 1);
+    EXPECT_EQ (shownItems.back(), juce::StringArray (cleaned));
+    EXPECT_EQ (synth().kitNameLabel.getText(), cleaned);
+}
+
 //==============================================================================
 // Loading
 
@@ -665,35 +687,43 @@ TEST_F (KitWorkflowTest, AStoredCountAboveTenIsTreatedAsTenFullSlots)
     expectClearedSlot (9);
 }
 
-TEST_F (KitWorkflowTest, SavingReadsAnOddStoredCountSafely)
+TEST_F (KitWorkflowTest, ADamagedStoredCountNeverLetsSaveWriteOverAKit)
 {
     struct Case
     {
         const char* storedCount;
-        bool saved; // into slot 0, otherwise refused as full
+        int numKitsThere;
     };
 
-    for (const auto& c : { Case { "-3", true }, Case { "junk", true }, Case { "4294967297", false } })
+    for (const auto& c : { Case { "-3", 0 }, Case { "junk", 0 }, Case { "4294967297", 0 },
+                           Case { "-3", 10 }, Case { "abc", 10 }, Case { "abc", 4 } })
     {
-        SCOPED_TRACE (std::string ("stored count ") + c.storedCount);
+        SCOPED_TRACE (std::string ("stored count ") + c.storedCount + ", " + std::to_string (c.numKitsThere) + " kits there");
         store().clear();
+        saveDistinctKits (c.numKitsThere);
         store().setValue ("popnum", c.storedCount);
-        store().setValue (nameKey (0), "Untouched");
 
-        setCurrentKit (distinctKit (8));
-        saveKit ("First");
+        // Every kit there is offered.
+        clickWithMenuAnswer (editor().userKitButton, 0);
+        EXPECT_EQ (shownItems.back().size(), c.numKitsThere);
 
-        if (c.saved)
+        setCurrentKit (distinctKit (40));
+        saveKit ("Newest");
+
+        for (int slot = 0; slot < c.numKitsThere; ++slot)
+            expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
+
+        if (c.numKitsThere < MultiOutSynth::numUserKits)
         {
             EXPECT_EQ (kitColumn(), KitColumn::normal);
-            EXPECT_EQ (store().getIntValue ("popnum"), 1);
-            expectStoredSlot (0, "First", distinctKit (8));
+            EXPECT_EQ (store().getIntValue ("popnum"), c.numKitsThere + 1);
+            expectStoredSlot (c.numKitsThere, "Newest", distinctKit (40));
         }
         else
         {
+            // All ten slots hold a kit: refused, as with a count of ten.
             EXPECT_EQ (kitColumn(), KitColumn::naming);
             EXPECT_EQ (store().getValue ("popnum"), c.storedCount);
-            EXPECT_EQ (store().getValue (nameKey (0)), "Untouched");
             click (editor().cancelButton);
         }
     }

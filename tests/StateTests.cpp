@@ -431,6 +431,15 @@ TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyNotesTheMenuOffersAreT
     EXPECT_GT (renderPeak (target, 40), 0.0f) << "track 3 answers the note read from \"40abc\"";
 }
 
+TEST_F (StateFixture, TheKitNameIsCleanedWhenRestored)
+{
+    restore (target, editedState ([] (juce::XmlElement& xml)
+                                  { xml.setAttribute ("disKit", "\x01Kit\n\x7f" + juce::String::repeatedString ("n", 300000)); }));
+
+    EXPECT_EQ (target.kitNameLabel.getText(), "Kit" + juce::String::repeatedString ("n", MultiOutSynth::maxKitNameLength - 3));
+    EXPECT_EQ (target.instrumentKeys[3], source.instrumentKeys[3]);
+}
+
 TEST_F (StateFixture, AttributesOfAnyContentAreTakenAsText)
 {
     const auto blob = editedState ([] (juce::XmlElement& xml)
