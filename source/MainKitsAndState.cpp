@@ -3,6 +3,7 @@
 #include "Main.h"
 
 #include "SafeXmlText.h"
+#include "SettingsFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -466,26 +467,53 @@ void MultiOutSynth::openSettingsStore()
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
+
+    // JUCE reads the file as soon as the store opens: anything it cannot be
+    // trusted with is moved out of its way first, and kept for the user.
+    const auto file = options.getDefaultFile();
+    SettingsFiles::removeStaleTemporaryFiles (file);
+    const auto whyUnreadable = SettingsFiles::whyUnreadable (file);
+    bool wasSetAside = false;
+
+    if (whyUnreadable.isNotEmpty())
+    {
+        const auto aside = SettingsFiles::setAside (file);
+        wasSetAside = aside != juce::File();
+
+        if (wasSetAside)
+        {
+            notices.post ("Your user kits file " + file.getFullPathName() + " was damaged (" + whyUnreadable
+                          + "). It was moved to " + aside.getFileName() + " beside it, and the app started without those kits.");
+        }
+        else
+        {
+            notices.post ("Your user kits file " + file.getFullPathName() + " is damaged (" + whyUnreadable
+                          + ") and could not be moved aside; it was left as it is, and kits are not saved until it is fixed.");
+            options.folderName = SettingsFiles::standInFolder().getFullPathName();
+            options.doNotSave = true;
+        }
+    }
+
     settings.setStorageParameters (options);
 
-    if (auto* userSettings = settings.getUserSettings())
+    auto* userSettings = settings.getUserSettings();
+
+    if (userSettings == nullptr || options.doNotSave)
+        return;
+
+    if (! file.existsAsFile())
     {
-        const auto file = userSettings->getFile();
+        file.create(); // a failure leaves the store empty, which reads as no user kits
 
-        if (! file.existsAsFile())
-        {
-            file.create(); // a failure leaves the store empty, which reads as no user kits
-        }
-        else if (! userSettings->isValidFile())
-        {
-            // An unreadable file (damaged, or left empty by an earlier first
-            // start) reads as no user kits. Keep its bytes beside it for the
-            // user, and write a valid file again when the store is next saved.
-            if (file.getSize() > 0)
-                file.copyFileTo (file.getSiblingFile (file.getFileName() + ".unreadable"));
-
+        // Write a valid file in place of the one set aside at the next save.
+        if (wasSetAside)
             userSettings->setNeedsToBeSaved (true);
-        }
+    }
+    else if (! userSettings->isValidFile())
+    {
+        // The empty file an earlier first start created reads as no user kits;
+        // write a valid one again when the store is next saved.
+        userSettings->setNeedsToBeSaved (true);
     }
 }
 
