@@ -501,6 +501,16 @@ void MultiOutSynth::openSettingsStore()
     if (userSettings == nullptr || options.doNotSave)
         return;
 
+    // JUCE reads every value again when it saves the store; one it would hang
+    // on is changed now, and the file as it was is kept.
+    if (const auto changed = SettingsFiles::makeValuesInert (*userSettings); ! changed.isEmpty())
+    {
+        const auto copy = SettingsFiles::keepCopyAside (file);
+        notices.post ("Your user kits file " + file.getFullPathName() + " held text the app could not save again (in \""
+                      + changed.joinIntoString ("\", \"") + "\"); a '<' in it was replaced."
+                      + (copy != juce::File() ? " The file as it was is kept as " + copy.getFileName() + "." : juce::String()));
+    }
+
     if (! file.existsAsFile())
     {
         file.create(); // a failure leaves the store empty, which reads as no user kits
@@ -654,5 +664,5 @@ juce::String MultiOutSynth::cleanKitName (const juce::String& name)
             clean << c;
     }
 
-    return clean;
+    return SafeXmlText::makeInert (clean);
 }

@@ -3,6 +3,7 @@
 // user kits kept in the engine's settings store.
 #include "PluginEditor.h"
 
+#include "SafeXmlText.h"
 #include "SettingsFiles.h"
 
 namespace
@@ -128,7 +129,7 @@ void writeAllSlots (MultiOutSynth& synth)
     {
         for (int j = 0; j < MultiOutSynth::numTracks; ++j)
         {
-            store.setValue (kitInstrumentKey (slot, j), synth.userKitInstruments[slot][j]);
+            store.setValue (kitInstrumentKey (slot, j), SafeXmlText::makeInert (synth.userKitInstruments[slot][j]));
             store.setValue (kitNoteKey (slot, j), synth.userKitNotes[slot][j]);
         }
     }

@@ -273,3 +273,18 @@ juce::String SafeXmlText::whyUnsafe (const void* data, size_t numBytes)
 
     return Scanner (begin, end).findProblem();
 }
+
+juce::String SafeXmlText::whyUnsafe (const juce::String& text)
+{
+    return whyUnsafe (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::String SafeXmlText::makeInert (const juce::String& text)
+{
+    // The reader looks no further than the first character that is not
+    // white space unless it is a '<'.
+    if (*text.getCharPointer().findEndOfWhitespace() != '<' || whyUnsafe (text).isEmpty())
+        return text;
+
+    return text.replaceCharacter ('<', (juce::juce_wchar) 0x2039); // single left-pointing angle quotation mark
+}

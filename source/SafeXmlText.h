@@ -27,4 +27,13 @@ constexpr int maxNestingDepth = 2048;
     empty string when it may.
 */
 juce::String whyUnsafe (const void* data, size_t numBytes);
+juce::String whyUnsafe (const juce::String& text);
+
+/** The text itself when JUCE's reader may be given it (it reads nothing of a
+    text that does not begin with '<'); otherwise the text with each '<'
+    turned into a look-alike that the reader never takes for markup. JUCE's properties file hands
+    every value it saves to the reader, to store XML values as elements, so a
+    value such as a kit name must never be one the reader hangs on.
+*/
+juce::String makeInert (const juce::String& text);
 } // namespace SafeXmlText

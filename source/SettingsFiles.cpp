@@ -99,6 +99,25 @@ juce::String SettingsFiles::whyNotWritten (const juce::File& file)
     return "its folder cannot be written to (no permission, or the disk is full)";
 }
 
+juce::StringArray SettingsFiles::makeValuesInert (juce::PropertySet& store)
+{
+    juce::StringArray changed;
+    const auto all = store.getAllProperties(); // a copy: the store changes below
+
+    for (int i = 0; i < all.size(); ++i)
+    {
+        const auto& value = all.getAllValues()[i];
+
+        if (const auto inert = SafeXmlText::makeInert (value); inert != value)
+        {
+            store.setValue (all.getAllKeys()[i], inert);
+            changed.add (all.getAllKeys()[i]);
+        }
+    }
+
+    return changed;
+}
+
 juce::File SettingsFiles::standInFolder()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory)

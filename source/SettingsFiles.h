@@ -32,6 +32,11 @@ void removeStaleTemporaryFiles (const juce::File& settingsFile);
 /** Why a write of this file has just failed, in words the user can act on. */
 juce::String whyNotWritten (const juce::File& file);
 
+/** Makes every value of a store one that JUCE can save again (see
+    SafeXmlText::makeInert); returns the keys whose values had to change.
+*/
+juce::StringArray makeValuesInert (juce::PropertySet& store);
+
 /** Where a settings store can be opened when its damaged file could not be
     moved out of the way: a path with nothing to read, which is never written.
 */

@@ -58,9 +58,22 @@ juce::StringArray prepareWrapperSettings (juce::ApplicationProperties& propertie
 
     auto* settings = properties.getUserSettings();
 
+    if (settings == nullptr)
+        return notices;
+
+    // JUCE reads every value again when it saves the file; one it would hang
+    // on is changed now, and the file as it was is kept.
+    if (const auto changed = SettingsFiles::makeValuesInert (*settings); ! changed.isEmpty())
+    {
+        const auto copy = SettingsFiles::keepCopyAside (file);
+        notices.add ("The settings file " + file.getFullPathName() + " held text the app could not save again (in \""
+                     + changed.joinIntoString ("\", \"") + "\"); a '<' in it was replaced."
+                     + (copy != juce::File() ? " The file as it was is kept as " + copy.getFileName() + "." : juce::String()));
+    }
+
     // Read through the user settings, as the wrapper reads it: on Linux they
     // fall back to the "common" settings, which JUCE opens on the same file.
-    if (settings == nullptr || settings->getValue (stateKey).isEmpty())
+    if (settings->getValue (stateKey).isEmpty())
         return notices;
 
     // Checked here, where the file is known: the copy kept aside holds it
@@ -139,6 +152,7 @@ void StateKeeper::writeIfChanged()
     // the state changes again, and at quit.
     lastState = std::move (state);
     settings.setValue (stateKey, lastState.toBase64Encoding());
+    SettingsFiles::makeValuesInert (settings); // what the wrapper stored meanwhile, such as a file name
 
     if (settings.saveIfNeeded())
     {
@@ -201,6 +215,10 @@ public:
     {
         stateKeeper = nullptr;
         mainWindow = nullptr;
+
+        if (auto* settings = appProperties.getUserSettings())
+            SettingsFiles::makeValuesInert (*settings);
+
         appProperties.saveIfNeeded();
     }
 

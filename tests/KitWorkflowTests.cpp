@@ -447,6 +447,21 @@ TEST_F (KitWorkflowTest, KitNamesAreCleanedWhenTypedAndWhenRead)
     EXPECT_EQ (synth().kitNameLabel.getText(), cleaned);
 }
 
+TEST_F (KitWorkflowTest, ANameOrKeyTheReaderWouldHangOnIsSavedDisarmed)
+{
+    // The store parses every value it saves; these would make "Save" hang.
+    const juce::String hangs ("<a><?pi?>x</a>");
+
+    setCurrentKit (distinctKit (2));
+    synth().instrumentKeys[5] = hangs; // as a restored state may bring it
+    saveKit (hangs);
+
+    EXPECT_FALSE (store().needsToBeSaved()) << "written";
+    EXPECT_FALSE (store().getValue (nameKey (0)).containsChar ('<'));
+    EXPECT_FALSE (store().getValue (instrumentKey (0, 5)).containsChar ('<'));
+    EXPECT_EQ (store().getValue (instrumentKey (0, 6)), distinctKit (2).keys[6]);
+}
+
 //==============================================================================
 // Loading
 

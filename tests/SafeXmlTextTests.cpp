@@ -94,3 +94,16 @@ TEST (SafeXmlText, RefusesOnlyWhatTheReaderCannotBeTrustedWith)
             juce::parseXML (juce::String::fromUTF8 (row.text.data(), (int) row.text.size()));
     }
 }
+
+TEST (SafeXmlText, MakeInertLeavesSafeTextAsItIsAndDisarmsTheRest)
+{
+    for (const auto* safe : { "", "Samba Lento", "Rock & Roll", "<Kit>", "a < b", "<b/>", "My <Kit> & more", "x<?pi?>y" })
+        EXPECT_EQ (SafeXmlText::makeInert (safe), juce::String (safe)) << safe;
+
+    // JUCE's properties file parses each value it saves: this one would hang it.
+    const juce::String hangs (" <a><?pi?>text</a>");
+    const auto inert = SafeXmlText::makeInert (hangs);
+    EXPECT_FALSE (inert.containsChar ('<'));
+    EXPECT_EQ (inert.length(), hangs.length());
+    EXPECT_EQ (juce::parseXML (inert), nullptr);
+}

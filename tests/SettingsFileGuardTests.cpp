@@ -235,3 +235,29 @@ TEST (SettingsFileGuard, WhatAnInterruptedWriteLeftIsRemovedAtStart)
     EXPECT_TRUE (beingWritten.exists()) << "another instance may be writing it right now";
     EXPECT_TRUE (someoneElses.exists());
 }
+
+TEST (SettingsFileGuard, AValueJuceWouldHangOnWhenSavingIsDisarmedAndTheFileKept)
+{
+    TemporaryHome home;
+    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="popnum" val="1"/>
+  <VALUE name="kitname0" val="Fine"/>
+  <VALUE name="hand-edited" val="&lt;a&gt;&lt;?pi?&gt;text&lt;/a&gt;"/>
+</PROPERTIES>
+)";
+    write (engineFile (home), text);
+
+    MultiOutSynth synth;
+    auto& store = *synth.settings.getUserSettings();
+
+    // Saving parses every value: this returns only because the value was disarmed.
+    store.setValue ("popnum", 1);
+    EXPECT_TRUE (store.save());
+
+    EXPECT_FALSE (store.getValue ("hand-edited").containsChar ('<'));
+    EXPECT_EQ (store.getValue ("kitname0"), "Fine");
+    EXPECT_EQ (read (asideOf (engineFile (home))), text);
+    ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+    EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("hand-edited")) << synth.notices.getWaiting()[0];
+}

@@ -142,6 +142,21 @@ TEST (SettingsWrapper, AStateThatCannotBeRestoredIsKeptAsideAndDroppedAndTheRest
     }
 }
 
+TEST (SettingsWrapper, AValueJuceWouldHangOnWhenSavingIsDisarmedAndTheFileKept)
+{
+    TemporaryHome home;
+    const std::string text = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"lastStateFile\" val=\"&lt;a&gt;&lt;?pi?&gt;x&lt;/a&gt;\"/>\n</PROPERTIES>\n";
+    writeBytes (wrapperFile(), text);
+
+    PreparedSettings prepared;
+    const auto notices = prepared.prepare();
+
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_TRUE (notices[0].contains ("lastStateFile")) << notices[0];
+    EXPECT_EQ (readBytes (asideOf (wrapperFile())), text);
+    EXPECT_TRUE (prepared.settings().save()); // returns: the value no longer hangs the reader
+}
+
 TEST (SettingsWrapper, AGoodWrapperFileIsLeftAsItIs)
 {
     TemporaryHome home;
