@@ -143,6 +143,14 @@ public:
     */
     static juce::String cleanKitName (const juce::String& name);
 
+    /** Instrument keys are a few letters; one read from a state or a kit is
+        cut to this length, so that no kit or state the app writes grows with
+        what a damaged file once held.
+    */
+    static constexpr int maxInstrumentKeyLength = 64;
+
+    static juce::String cutInstrumentKey (const juce::String& key);
+
     /** The number of user kits stored, 0 to 10: the stored "popnum" when it is
         such a number, otherwise repaired from the slots that hold a kit.
     */

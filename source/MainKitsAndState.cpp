@@ -256,6 +256,11 @@ juce::File engineSettingsFolder()
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 constexpr int binaryXmlHeaderSize = 8;
 
+// The wrapper keeps the state base64-encoded (a third larger) in its settings
+// file, beside the rest: a state this size still leaves that file well inside
+// the guard's limit, so that a state once taken never gets the file refused.
+constexpr size_t maxStateTextBytes = SafeXmlText::maxBytes / 2;
+
 juce::String instKey (int index) { return "inst" + juce::String (index); }
 juce::String noteKey (int index) { return "note" + juce::String (index); }
 
@@ -290,6 +295,12 @@ std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeI
     if (text.isEmpty())
     {
         whyNot = "it is not a saved state";
+        return {};
+    }
+
+    if (text.getSize() > maxStateTextBytes)
+    {
+        whyNot = "it is larger than " + juce::File::descriptionOfSizeInBytes ((juce::int64) maxStateTextBytes) + ", far more than a state holds";
         return {};
     }
 
@@ -348,7 +359,7 @@ juce::ValueTree restorableTree (juce::XmlElement& document, const juce::AudioPro
 void restoreState (MultiOutSynth& synth, juce::XmlElement& xml)
 {
     for (int i = 0; i < MultiOutSynth::numTracks; ++i)
-        synth.instrumentKeys[i] = xml.getStringAttribute (instKey (i));
+        synth.instrumentKeys[i] = MultiOutSynth::cutInstrumentKey (xml.getStringAttribute (instKey (i)));
 
     if (! xml.hasAttribute (noteKey (0)))
     {
@@ -571,7 +582,7 @@ void MultiOutSynth::retrieveKit()
         for (int track = 0; track < numTracks; ++track)
         {
             const juce::String slotPrefix (slot);
-            userKitInstruments[slot][track] = store->getValue (slotPrefix + "tr" + juce::String (track));
+            userKitInstruments[slot][track] = cutInstrumentKey (store->getValue (slotPrefix + "tr" + juce::String (track)));
             userKitNotes[slot][track] = MultiOutSynth::readStoredInteger (store->getValue (slotPrefix + "note" + juce::String (track)));
         }
     }
@@ -665,4 +676,9 @@ juce::String MultiOutSynth::cleanKitName (const juce::String& name)
     }
 
     return SafeXmlText::makeInert (clean);
+}
+
+juce::String MultiOutSynth::cutInstrumentKey (const juce::String& key)
+{
+    return key.substring (0, maxInstrumentKeyLength);
 }

@@ -375,7 +375,7 @@ void NewProject2AudioProcessorEditor::loadUserKit()
 
     for (int j = 0; j < numTracks; ++j)
     {
-        synth.instrumentKeys[j] = store.getValue (kitInstrumentKey (slot, j), synth.userKitInstruments[slot][j]);
+        synth.instrumentKeys[j] = MultiOutSynth::cutInstrumentKey (store.getValue (kitInstrumentKey (slot, j), synth.userKitInstruments[slot][j]));
 
         // A hand-edited file may hold anything; a track keeps its trigger note
         // rather than take one the note menu could never have given it.

@@ -18,9 +18,9 @@
 namespace SafeXmlText
 {
 /** Far above any file or state this app writes (they are tens of kilobytes
-    and two or three levels deep).
+    and two or three levels deep), and still read in a fraction of a second.
 */
-constexpr size_t maxBytes = 1024 * 1024;
+constexpr size_t maxBytes = 4 * 1024 * 1024;
 constexpr int maxNestingDepth = 2048;
 
 /** Why JUCE's XML reader must not be given these bytes, in plain words, or an

@@ -765,6 +765,8 @@ TEST_F (KitWorkflowTest, ALoadedKitTakesOnlyNotesTheNoteMenuOffers)
     for (int j = 0; j < (int) std::size (storedNotes); ++j)
         store().setValue (noteKey (0, j), storedNotes[j].first);
 
+    store().setValue (instrumentKey (0, 12), juce::String::repeatedString ("k", 100000));
+
     const auto current = distinctKit (6);
     setCurrentKit (current);
     clickWithMenuAnswer (editor().userKitButton, 1);
@@ -778,6 +780,7 @@ TEST_F (KitWorkflowTest, ALoadedKitTakesOnlyNotesTheNoteMenuOffers)
 
     EXPECT_EQ (synth().userNotes[19].load(), saved.notes[19]);
     EXPECT_EQ (synth().instrumentKeys[4], saved.keys[4]);
+    EXPECT_EQ (synth().instrumentKeys[12], juce::String::repeatedString ("k", MultiOutSynth::maxInstrumentKeyLength));
     EXPECT_EQ (synth().kitNameLabel.getText(), "Edited by hand");
 }
 

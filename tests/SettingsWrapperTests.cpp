@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "SafeXmlText.h"
 #include "SettingsTestHome.h"
 #include "StandaloneApp.h"
 #include "StateTestSupport.h"
@@ -88,7 +89,7 @@ TEST (SettingsWrapper, AWrapperFileTheReaderCannotTakeIsSetAsideBeforeTheWrapper
         R"(<?xml version="1.0"?><PROPERTIES>)" + repeated ("<a>", 200000),
         "<PROPERTIES><VALUE name=\"x\" val=\"\xf0\x9f\x98",
         R"(<?xml version="1.0"?><PROPERTIES><VALUE name="audioSetup">)",
-        std::string (2 * 1024 * 1024, 'x'),
+        std::string (SafeXmlText::maxBytes + 1, ' '),
     };
 
     for (const auto& bytes : damaged)

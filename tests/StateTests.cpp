@@ -256,6 +256,7 @@ TEST_F (StateFixture, TextTheReaderCannotBeTrustedWithIsRefusedWholeAndSaid)
         { cutInsideACharacter, "UTF-8" },
         { utf8 (open + "/"), "not readable XML" },
         { utf8 ("<Other inst0=\"Crash\" note0=\"50\"/>"), "another program" },
+        { utf8 (open + " disKit=\"" + juce::String::repeatedString ("x", 3 * 1024 * 1024) + "\"/>"), "larger than" },
     };
 
     for (const auto& [text, reason] : refused)
@@ -453,7 +454,7 @@ TEST_F (StateFixture, AttributesOfAnyContentAreTakenAsText)
     { std::vector<const EmbeddedSample*> s; for (auto& d : target.sampleData) s.push_back (d.load()); return s; }();
     restore (target, blob);
 
-    EXPECT_EQ (target.instrumentKeys[4].length(), 5000);
+    EXPECT_EQ (target.instrumentKeys[4], juce::String::repeatedString ("x", MultiOutSynth::maxInstrumentKeyLength));
     EXPECT_EQ (target.sampleData[4].load(), samples[4]) << "a key outside the map keeps the sample";
     EXPECT_TRUE (target.instrumentKeys[5].isEmpty());
     EXPECT_EQ (target.kitNameLabel.getText(), juce::String::fromUTF8 ("Kit \xc3\xa9\xe2\x82\xac <>&\"'"));
