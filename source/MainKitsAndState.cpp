@@ -319,8 +319,58 @@ std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeI
     return {};
 }
 
+/** True for a plain decimal number, as JUCE writes parameter values, with an
+    exponent of at most three digits: JUCE's own number reading overflows on
+    longer ones.
+*/
+bool isPlainNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const auto digits = [&p]
+    {
+        int n = 0;
+
+        for (; juce::CharacterFunctions::isDigit (*p); ++p)
+            ++n;
+
+        return n;
+    };
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    auto numDigits = digits();
+
+    if (*p == '.')
+    {
+        ++p;
+        numDigits += digits();
+    }
+
+    if (numDigits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        const auto exponentDigits = digits();
+
+        if (exponentDigits == 0 || exponentDigits > 3)
+            return false;
+    }
+
+    return p.findEndOfWhitespace().isEmpty();
+}
+
 bool isUsableParameterValue (const juce::String& text)
 {
+    if (! isPlainNumber (text))
+        return false;
+
     const auto value = text.getDoubleValue();
     return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max();
 }
@@ -335,8 +385,8 @@ void removeTextElements (juce::XmlElement& element)
 }
 
 /** The tree to restore the parameters from: the whole document, except that a
-    parameter whose stored value is no number it can take gets its current
-    value instead. (Leaving the element out would not keep the value: JUCE
+    parameter whose stored value is no plain number it can take (text, NaN, an
+    infinity, beyond float) gets its current value instead. (Leaving the element out would not keep the value: JUCE
     gives a parameter missing from a restored tree its default.)
 */
 juce::ValueTree restorableTree (juce::XmlElement& document, const juce::AudioProcessorValueTreeState& parameters)

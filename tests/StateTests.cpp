@@ -303,7 +303,7 @@ TEST_F (StateFixture, AnUnusableParameterValueKeepsThatParameterAndRestoresTheRe
 {
     auto& damaged = *target.valueTreeState.getParameter ("pan3");
 
-    for (const char* value : { "nan", "-nan", "inf", "-inf", "1e39", "1e308", "-1e300" })
+    for (const char* value : { "nan", "-nan", "inf", "-inf", "1e39", "1e308", "-1e300", "1e99999999999", "abc", "", "0.5x" })
     {
         SCOPED_TRACE (value);
         MultiOutSynth fresh;
