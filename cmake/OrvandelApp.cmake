@@ -37,6 +37,9 @@ function(orvandel_add_app name)
             JUCE_JACK=1
             JUCE_ALSA=1
             JUCE_MODAL_LOOPS_PERMITTED=1
+            # Our own application object (source/StandaloneApp.cpp) builds
+            # JUCE's standalone window and guards the user's files around it.
+            JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
             JUCE_DISPLAY_SPLASH_SCREEN=0
             JUCE_REPORT_APP_USAGE=0
             JUCE_VST3_CAN_REPLACE_VST2=0

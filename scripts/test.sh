@@ -19,16 +19,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "=== The real apps: screenshot and end-to-end run"
 scripts/screenshot.sh build/Orvandel_artefacts/Release/Standalone/Orvandel build/artefacts/orvandel-window.png
-# The end-to-end run drives a real window manager-less X server and a real
-# audio server; on a loaded machine a close request has been seen to go
-# unanswered once. A failed run is retried once, keeping the first run's
-# artefacts; two failures fail the build.
-if ! tests/e2e/run.sh build; then
-    rm -rf build/artefacts/e2e-first-run
-    mv build/artefacts/e2e build/artefacts/e2e-first-run
-    echo "=== End-to-end run failed; retrying once (first run kept in build/artefacts/e2e-first-run)"
-    tests/e2e/run.sh build
-fi
+# One run, no retry: a failure of the end-to-end run is a fault.
+tests/e2e/run.sh build
 
 echo "=== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANDEL_SANITIZER=address \

@@ -3,10 +3,12 @@
 #include <JuceHeader.h>
 
 #include "PluginParameters.h"
+#include "UserNotices.h"
 
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 //==============================================================================
 /** One embedded sample: its bytes and their count, always read together. */
@@ -131,11 +133,46 @@ public:
     void retrievePop();
     void retrieveKit();
 
+    /** Kit names are shown in a label and a menu: a name longer than this, or
+        with control characters, only ever came from a damaged file or paste.
+    */
+    static constexpr int maxKitNameLength = 64;
+
+    /** A kit name as it may be shown and stored: control characters dropped,
+        cut to maxKitNameLength characters.
+    */
+    static juce::String cleanKitName (const juce::String& name);
+
+    /** Instrument keys are a few letters; one read from a state or a kit is
+        cut to this length, so that no kit or state the app writes grows with
+        what a damaged file once held.
+    */
+    static constexpr int maxInstrumentKeyLength = 64;
+
+    static juce::String cutInstrumentKey (const juce::String& key);
+
+    /** The number of user kits stored, 0 to 10: the stored "popnum" when it is
+        such a number, otherwise repaired from the slots that hold a kit.
+    */
+    int storedKitCount();
+
     /** Reads an integer stored in the settings file or a state the way JUCE
         does (white space, an optional minus sign, digits; anything else reads
         as 0), saturating instead of overflowing on hand-edited values.
     */
     static int readStoredInteger (const juce::String& text);
+
+    /** A trigger note stored in a kit or a state: the note when the text begins
+        with a number that the note menu offers (36 to 83), nothing otherwise,
+        so that the track keeps the note it has.
+    */
+    static std::optional<int> readOfferedNote (const juce::String& text);
+
+    /** Why a saved state cannot be restored at all, in plain words, or an empty
+        string when it can be: what the wrapper's settings hold is checked with
+        this before the wrapper hands it over.
+    */
+    static juce::String whyStateCannotBeRestored (const void* data, int sizeInBytes);
 
     //==============================================================================
     // Members, in construction order. All public: the editor reaches them directly.
@@ -177,6 +214,9 @@ public:
     juce::Reverb reverbs[numTracks];
     juce::ApplicationProperties settings;
     TrackSynthesiser synths[numTracks];
+
+    /** What the user must be told about their files, shown by the editor. */
+    UserNotices notices;
 
     /** Shows a popup menu synchronously and returns the chosen item id (0 when
         dismissed). Every menu of the engine and the editor goes through here,

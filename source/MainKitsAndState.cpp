@@ -2,6 +2,9 @@
 // choice for one track, the user-kit settings store and the saved state.
 #include "Main.h"
 
+#include "SafeXmlText.h"
+#include "SettingsFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -187,6 +190,20 @@ bool isTrack (int track) { return track >= 1 && track <= MultiOutSynth::numTrack
 // never play and would make the track's sampler note set absurdly large.
 bool isMidiNote (int note) { return note >= 0 && note <= 127; }
 
+/** True when the text reads as a number the way JUCE reads integers (white
+    space, an optional minus sign, then a digit), not as the 0 that JUCE makes
+    of anything else.
+*/
+bool beginsWithNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-')
+        ++p;
+
+    return juce::CharacterFunctions::isDigit (*p);
+}
+
 void writeDebugText (const char* text)
 {
     std::fputs (text, stdout);
@@ -239,19 +256,19 @@ juce::File engineSettingsFolder()
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
 constexpr int binaryXmlHeaderSize = 8;
 
-// A state of ours holds one element per parameter. JUCE's XML reader recurses
-// once per nesting level, so a text with vastly more tags than that is refused
-// before it could nest deep enough to exhaust the stack.
-constexpr int maxTagsInState = 4096;
+// The wrapper keeps the state base64-encoded (a third larger) in its settings
+// file, beside the rest: a state this size still leaves that file well inside
+// the guard's limit, so that a state once taken never gets the file refused.
+constexpr size_t maxStateTextBytes = SafeXmlText::maxBytes / 2;
 
 juce::String instKey (int index) { return "inst" + juce::String (index); }
 juce::String noteKey (int index) { return "note" + juce::String (index); }
 
-/** The XML text of a binary-wrapped state (magic, length, UTF-8 text), or an
-    empty string when the blob has no usable text. The text is taken from a
-    zero-terminated copy so that nothing reads past the caller's bytes.
+/** The XML bytes of a binary-wrapped state (magic, length, UTF-8 text), or an
+    empty block when the blob has none. Copied, so that nothing reads past the
+    caller's bytes.
 */
-juce::String unwrapStateText (const void* data, int sizeInBytes)
+juce::MemoryBlock unwrapStateText (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= binaryXmlHeaderSize
         || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
@@ -263,121 +280,154 @@ juce::String unwrapStateText (const void* data, int sizeInBytes)
         return {};
 
     const auto textBytes = juce::jmin (sizeInBytes - binaryXmlHeaderSize, storedLength);
-    juce::MemoryBlock text ((size_t) textBytes + 4, true);
-    text.copyFrom (juce::addBytesToPointer (data, binaryXmlHeaderSize), 0, (size_t) textBytes);
+    return { juce::addBytesToPointer (data, binaryXmlHeaderSize), (size_t) textBytes };
+}
 
-    auto* utf8 = static_cast<const char*> (text.getData());
+/** The state document of a blob, or nullptr with the reason, in plain words,
+    why none of it can be restored: only a blob that is not a state, text
+    that the guard refuses or that does not parse, and a state of another
+    product are refused whole.
+*/
+std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeInBytes, juce::String& whyNot)
+{
+    const auto text = unwrapStateText (data, sizeInBytes);
 
-    if (! juce::CharPointer_UTF8::isValidString (utf8, textBytes))
+    if (text.isEmpty())
+    {
+        whyNot = "it is not a saved state";
+        return {};
+    }
+
+    if (text.getSize() > maxStateTextBytes)
+    {
+        whyNot = "it is larger than " + juce::File::descriptionOfSizeInBytes ((juce::int64) maxStateTextBytes) + ", far more than a state holds";
+        return {};
+    }
+
+    if (whyNot = SafeXmlText::whyUnsafe (text.getData(), text.getSize()); whyNot.isNotEmpty())
         return {};
 
-    return juce::String (juce::CharPointer_UTF8 (utf8));
+    auto xml = juce::parseXML (text.toString());
+
+    if (xml == nullptr)
+        whyNot = "its text is not readable XML";
+    else if (! xml->getTagName().equalsIgnoreCase (JucePlugin_Name))
+        whyNot = "it belongs to another program (" + xml->getTagName() + ")";
+    else
+        return xml;
+
+    return {};
 }
 
-/** True when the text at p (just after an ampersand) is one of the escapes JUCE
-    writes: a named one of the five, or a character number of a valid code point.
+/** True for a plain decimal number, as JUCE writes parameter values, with an
+    exponent of at most three digits: JUCE's own number reading overflows on
+    longer ones.
 */
-bool isWrittenEscape (juce::String::CharPointerType p)
+bool isPlainNumber (const juce::String& text)
 {
-    for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-        if (p.compareUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
-            return true;
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const auto digits = [&p]
+    {
+        int n = 0;
 
-    if (*p != '#')
-        return false;
+        for (; juce::CharacterFunctions::isDigit (*p); ++p)
+            ++n;
 
-    const bool isHex = *++p == 'x';
+        return n;
+    };
 
-    if (isHex)
+    if (*p == '-' || *p == '+')
         ++p;
 
-    juce::int64 code = 0;
-    int numDigits = 0;
+    auto numDigits = digits();
 
-    for (; *p != ';'; ++p)
+    if (*p == '.')
     {
-        const auto digit = isHex ? juce::CharacterFunctions::getHexDigitValue (*p)
-                                 : (*p >= '0' && *p <= '9' ? (int) (*p - '0') : -1);
-
-        if (digit < 0 || ++numDigits > 8)
-            return false;
-
-        code = code * (isHex ? 16 : 10) + digit;
+        ++p;
+        numDigits += digits();
     }
 
-    return numDigits > 0 && code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
-}
-
-/** False for text that a state of ours never contains and that JUCE's XML
-    reader cannot be trusted with: document type declarations (whose entities
-    it expands without limit), comments and sections of the same syntax, any
-    ampersand that is not an escape JUCE writes (an unterminated one makes the
-    reader loop forever or read past the text), and runaway numbers of tags.
-    Processing instructions are allowed only as the declaration at the start:
-    one inside an element followed by text makes the reader loop too.
-*/
-bool isPlainStateText (const juce::String& text)
-{
-    const auto body = text.trimStart().startsWith ("<?") ? text.fromFirstOccurrenceOf ("?>", false, false) : text;
-
-    if (text.contains ("<!") || body.contains ("<?"))
+    if (numDigits == 0)
         return false;
 
-    int numTags = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    if (*p == 'e' || *p == 'E')
     {
-        if (*p == '<' && ++numTags > maxTagsInState)
-            return false;
+        ++p;
 
-        if (*p == '&' && ! isWrittenEscape (p + 1))
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        const auto exponentDigits = digits();
+
+        if (exponentDigits == 0 || exponentDigits > 3)
             return false;
     }
 
-    return true;
+    return p.findEndOfWhitespace().isEmpty();
 }
 
-bool isFiniteParameterValue (const juce::String& text)
+bool isUsableParameterValue (const juce::String& text)
 {
+    if (! isPlainNumber (text))
+        return false;
+
     const auto value = text.getDoubleValue();
     return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max();
 }
 
-/** True when every element is a plain element (no text content) and every
-    parameter value reads as a finite number the parameters can take.
-*/
-bool hasOnlyUsableContent (const juce::XmlElement& element)
+/** Leaves out what a value tree cannot hold: text and CDATA between elements. */
+void removeTextElements (juce::XmlElement& element)
 {
-    if (element.isTextElement())
-        return element.getText().trim().isEmpty();
-
-    if (element.hasTagName ("PARAM") && element.hasAttribute ("value")
-        && ! isFiniteParameterValue (element.getStringAttribute ("value")))
-        return false;
+    element.deleteAllTextElements();
 
     for (auto* child : element.getChildIterator())
-        if (! hasOnlyUsableContent (*child))
-            return false;
-
-    return true;
+        removeTextElements (*child);
 }
 
-/** The state document of a blob, or nullptr unless the whole blob is a state
-    of this product that can be applied completely.
+/** The tree to restore the parameters from: the whole document, except that a
+    parameter whose stored value is no plain number it can take (text, NaN, an
+    infinity, beyond float) gets its current value instead. (Leaving the element out would not keep the value: JUCE
+    gives a parameter missing from a restored tree its default.)
 */
-std::unique_ptr<juce::XmlElement> readStateDocument (const void* data, int sizeInBytes)
+juce::ValueTree restorableTree (juce::XmlElement& document, const juce::AudioProcessorValueTreeState& parameters)
 {
-    const auto text = unwrapStateText (data, sizeInBytes);
+    removeTextElements (document);
 
-    if (text.isEmpty() || ! isPlainStateText (text))
-        return {};
+    for (auto* child : document.getChildWithTagNameIterator ("PARAM"))
+        if (child->hasAttribute ("value") && ! isUsableParameterValue (child->getStringAttribute ("value")))
+            if (const auto* current = parameters.getRawParameterValue (child->getStringAttribute ("id")))
+                child->setAttribute ("value", (double) current->load());
 
-    auto xml = juce::parseXML (text);
+    return juce::ValueTree::fromXml (document);
+}
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (JucePlugin_Name) || ! hasOnlyUsableContent (*xml))
-        return {};
+/** Applies a state document. What a value cannot give, the track or the
+    parameter keeps: a trigger note that is no note the note menu offers, a
+    parameter value that is no number. Only a state with no trigger notes at
+    all takes the default notes.
+*/
+void restoreState (MultiOutSynth& synth, juce::XmlElement& xml)
+{
+    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        synth.instrumentKeys[i] = MultiOutSynth::cutInstrumentKey (xml.getStringAttribute (instKey (i)));
 
-    return xml;
+    if (! xml.hasAttribute (noteKey (0)))
+    {
+        writeDebugText (" abre pela primeira vezzzzzzzzzzzz ");
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+            synth.userNotes[i] = synth.defaultNotes[i];
+    }
+    else
+    {
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+            if (const auto note = MultiOutSynth::readOfferedNote (xml.getStringAttribute (noteKey (i))))
+                synth.userNotes[i] = *note;
+    }
+
+    const auto kitName = MultiOutSynth::cleanKitName (xml.getStringAttribute ("disKit"));
+    synth.valueTreeState.replaceState (restorableTree (xml, synth.valueTreeState));
+    synth.kitNameLabel.setText (kitName, juce::dontSendNotification);
 }
 } // namespace
 
@@ -478,41 +528,97 @@ void MultiOutSynth::openSettingsStore()
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
-    settings.setStorageParameters (options);
 
-    if (auto* userSettings = settings.getUserSettings())
+    // JUCE reads the file as soon as the store opens: anything it cannot be
+    // trusted with is moved out of its way first, and kept for the user.
+    const auto file = options.getDefaultFile();
+    SettingsFiles::removeStaleTemporaryFiles (file);
+    const auto whyUnreadable = SettingsFiles::whyUnreadable (file);
+    bool wasSetAside = false;
+
+    if (whyUnreadable.isNotEmpty())
     {
-        const auto file = userSettings->getFile();
+        const auto aside = SettingsFiles::setAside (file);
+        wasSetAside = aside != juce::File();
 
-        if (! file.existsAsFile())
+        if (wasSetAside)
         {
-            file.create(); // a failure leaves the store empty, which reads as no user kits
+            notices.post ("Your user kits file " + file.getFullPathName() + " was damaged (" + whyUnreadable
+                          + "). It was moved to " + aside.getFileName() + " beside it, and the app started without those kits.");
         }
-        else if (! userSettings->isValidFile())
+        else
         {
-            // An unreadable file (damaged, or left empty by an earlier first
-            // start) reads as no user kits. Keep its bytes beside it for the
-            // user, and write a valid file again when the store is next saved.
-            if (file.getSize() > 0)
-                file.copyFileTo (file.getSiblingFile (file.getFileName() + ".unreadable"));
-
-            userSettings->setNeedsToBeSaved (true);
+            notices.post ("Your user kits file " + file.getFullPathName() + " is damaged (" + whyUnreadable
+                          + ") and could not be moved aside; it was left as it is, and kits are not saved until it is fixed.");
+            options.folderName = SettingsFiles::standInFolder().getFullPathName();
+            options.doNotSave = true;
         }
     }
+
+    settings.setStorageParameters (options);
+
+    auto* userSettings = settings.getUserSettings();
+
+    if (userSettings == nullptr || options.doNotSave)
+        return;
+
+    // JUCE reads every value again when it saves the store; one it would hang
+    // on is changed now, and the file as it was is kept.
+    if (const auto changed = SettingsFiles::makeValuesInert (*userSettings); ! changed.isEmpty())
+    {
+        const auto copy = SettingsFiles::keepCopyAside (file);
+        notices.post ("Your user kits file " + file.getFullPathName() + " held text the app could not save again (in \""
+                      + changed.joinIntoString ("\", \"") + "\"); a '<' in it was replaced."
+                      + (copy != juce::File() ? " The file as it was is kept as " + copy.getFileName() + "." : juce::String()));
+    }
+
+    if (! file.existsAsFile())
+    {
+        file.create(); // a failure leaves the store empty, which reads as no user kits
+
+        // Write a valid file in place of the one set aside at the next save.
+        if (wasSetAside)
+            userSettings->setNeedsToBeSaved (true);
+    }
+    else if (! userSettings->isValidFile())
+    {
+        // The empty file an earlier first start created reads as no user kits;
+        // write a valid one again when the store is next saved.
+        userSettings->setNeedsToBeSaved (true);
+    }
+}
+
+int MultiOutSynth::storedKitCount()
+{
+    auto* store = settings.getUserSettings();
+    const auto text = store->getValue ("popnum");
+
+    if (beginsWithNumber (text))
+        if (const auto count = readStoredInteger (text); count >= 0 && count <= numUserKits)
+            return count;
+
+    // Not a count of ours (damaged, or missing): count the kits actually there,
+    // so that none is hidden and "Save" never writes over one. Every save
+    // writes the keys of all ten slots, so a slot holds a kit when one of its
+    // instrument keys is not empty.
+    for (int slot = numUserKits - 1; slot >= 0; --slot)
+        for (int track = 0; track < numTracks; ++track)
+            if (store->getValue (juce::String (slot) + "tr" + juce::String (track)).isNotEmpty())
+                return slot + 1;
+
+    return 0;
 }
 
 void MultiOutSynth::retrievePop()
 {
     auto* store = settings.getUserSettings();
-
-    // The tables hold ten kits; a hand-edited count beyond that shows the first ten.
-    const auto numKits = juce::jlimit (0, numUserKits, MultiOutSynth::readStoredInteger (store->getValue ("popnum")));
+    const auto numKits = storedKitCount();
 
     userKitMenu.clear();
 
     for (int slot = 0; slot < numKits; ++slot)
     {
-        userKitNames[slot] = store->getValue ("kitname" + juce::String (slot));
+        userKitNames[slot] = cleanKitName (store->getValue ("kitname" + juce::String (slot)));
         userKitMenu.addItem (slot + 1, userKitNames[slot], true, false);
     }
 }
@@ -526,7 +632,7 @@ void MultiOutSynth::retrieveKit()
         for (int track = 0; track < numTracks; ++track)
         {
             const juce::String slotPrefix (slot);
-            userKitInstruments[slot][track] = store->getValue (slotPrefix + "tr" + juce::String (track));
+            userKitInstruments[slot][track] = cutInstrumentKey (store->getValue (slotPrefix + "tr" + juce::String (track)));
             userKitNotes[slot][track] = MultiOutSynth::readStoredInteger (store->getValue (slotPrefix + "note" + juce::String (track)));
         }
     }
@@ -556,34 +662,22 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
 
 void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The blob is checked whole before anything changes, so a damaged or
-    // foreign state restores nothing rather than part of itself.
-    if (const auto xml = readStateDocument (data, sizeInBytes))
-    {
-        int notes[numTracks];
+    juce::String whyNot;
 
-        for (int i = 0; i < numTracks; ++i)
-        {
-            instrumentKeys[i] = xml->getStringAttribute (instKey (i));
-            notes[i] = MultiOutSynth::readStoredInteger (xml->getStringAttribute (noteKey (i)));
-        }
-
-        if (notes[0] == 0)
-        {
-            writeDebugText (" abre pela primeira vezzzzzzzzzzzz ");
-            std::copy (std::begin (defaultNotes), std::end (defaultNotes), notes);
-        }
-
-        for (int i = 0; i < numTracks; ++i)
-            userNotes[i] = isMidiNote (notes[i]) ? notes[i] : defaultNotes[i];
-
-        const auto kitName = xml->getStringAttribute ("disKit");
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
-        kitNameLabel.setText (kitName, juce::dontSendNotification);
-    }
+    if (const auto xml = readStateDocument (data, sizeInBytes, whyNot))
+        restoreState (*this, *xml);
+    else if (data != nullptr && sizeInBytes > 0)
+        notices.post ("A saved state could not be loaded: " + whyNot + ". Nothing of it was applied.");
 
     if (instrumentKeys[0].isNotEmpty())
         trackPlay();
+}
+
+juce::String MultiOutSynth::whyStateCannotBeRestored (const void* data, int sizeInBytes)
+{
+    juce::String whyNot;
+    readStateDocument (data, sizeInBytes, whyNot);
+    return whyNot;
 }
 
 //==============================================================================
@@ -604,4 +698,37 @@ int MultiOutSynth::readStoredInteger (const juce::String& text)
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                (juce::int64) std::numeric_limits<int>::max(),
                                isNegative ? -magnitude : magnitude);
+}
+
+std::optional<int> MultiOutSynth::readOfferedNote (const juce::String& text)
+{
+    if (! beginsWithNumber (text))
+        return std::nullopt;
+
+    const auto note = readStoredInteger (text);
+
+    if (note < lowestNamedNote || note > highestNamedNote)
+        return std::nullopt;
+
+    return note;
+}
+
+juce::String MultiOutSynth::cleanKitName (const juce::String& name)
+{
+    juce::String clean;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty() && clean.length() < maxKitNameLength;)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c >= 0x20 && ! (c >= 0x7f && c < 0xa0))
+            clean << c;
+    }
+
+    return SafeXmlText::makeInert (clean);
+}
+
+juce::String MultiOutSynth::cutInstrumentKey (const juce::String& key)
+{
+    return key.substring (0, maxInstrumentKeyLength);
 }

@@ -58,6 +58,9 @@ constexpr Box kitNameLabelBounds { 361, 128, 150, 40 };
 constexpr Box kitNameEditorBounds { 578, 195, 100, 20 };
 // Its top edge is the editor's bottom edge: the keyboard is a child but never seen.
 constexpr Box keyboardBounds { 220, 638, 560, 70 };
+// Below the lowest pad and clear of every control, so that a notice never
+// stands between the user and playing.
+constexpr Box noticeBannerBounds { 6, 600, 838, 36 };
 
 //==============================================================================
 // The kit column
@@ -85,6 +88,18 @@ const KitButtonStyle kitButtonStyles[] = {
 
 // The kit-name editor is added between these two kit buttons.
 constexpr int kitButtonsBeforeNameEditor = 5;
+
+/** Keeps what is typed or pasted into the kit-name editor a name that can be
+    shown: no control characters, no more than a kit name may hold.
+*/
+struct KitNameFilter : public juce::TextEditor::InputFilter
+{
+    juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+    {
+        const auto kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
+        return MultiOutSynth::cleanKitName (newInput).substring (0, juce::jmax (0, MultiOutSynth::maxKitNameLength - kept));
+    }
+};
 
 //==============================================================================
 // Knobs and faders
@@ -274,6 +289,7 @@ NewProject2AudioProcessorEditor::NewProject2AudioProcessorEditor (MultiOutSynth&
     , parameters (p.parameters)
     , backgroundImage (juce::ImageCache::getFromMemory (Images::batback6_png, Images::batback6_pngSize))
     , processorRef (p)
+    , noticeBanner (p.notices)
 {
     // The layout pass runs inside setSize, before any control is a child.
     setSize (editorWidth, editorHeight);
@@ -288,10 +304,15 @@ NewProject2AudioProcessorEditor::NewProject2AudioProcessorEditor (MultiOutSynth&
     addSliders();
     addStripButtons();
     addKitColumn();
+
+    processorRef.notices.addListener (this);
+    noticesChanged();
 }
 
 NewProject2AudioProcessorEditor::~NewProject2AudioProcessorEditor()
 {
+    processorRef.notices.removeListener (this);
+
     // Bindings first, while every control still exists.
     parameters.detachControls();
     stopListening();
@@ -333,6 +354,7 @@ void NewProject2AudioProcessorEditor::layOutFixedControls()
         (this->*entry.button).setBounds (entry.bounds.toRectangle());
 
     levelSlider.setBounds (masterKnobBounds.toRectangle());
+    noticeBanner.setBounds (noticeBannerBounds.toRectangle());
 }
 
 void NewProject2AudioProcessorEditor::layOutStrips()
@@ -620,6 +642,7 @@ void NewProject2AudioProcessorEditor::addKitColumn()
     addAndMakeVisible (nameEditor);
     nameEditor.setVisible (false);
     nameEditor.setColour (juce::TextEditor::textColourId, juce::Colours::grey);
+    nameEditor.setInputFilter (new KitNameFilter(), true);
 
     for (int i = kitButtonsBeforeNameEditor; i < (int) std::size (kitButtonStyles); ++i)
         addKitButton (kitButtonStyles[i]);
@@ -663,6 +686,18 @@ void NewProject2AudioProcessorEditor::releaseProcessorWidgets()
         p.padButtons[(size_t) i].onClick = nullptr;
         p.instrumentButtons[i].onClick = nullptr;
         p.noteButtons[i].onClick = nullptr;
+    }
+}
+
+//==============================================================================
+void NewProject2AudioProcessorEditor::noticesChanged()
+{
+    // Added on first use, in front of everything, so that a window with
+    // nothing to tell has exactly the children it always had.
+    if (! processorRef.notices.getWaiting().isEmpty() && noticeBanner.getParentComponent() != this)
+    {
+        addChildComponent (noticeBanner);
+        noticeBanner.update();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "Main.h"
 #include "PluginParameters.h"
+#include "UserNotices.h"
 
 #include <unordered_map>
 
@@ -14,6 +15,7 @@
 class NewProject2AudioProcessorEditor : public juce::AudioProcessorEditor
     , private juce::Button::Listener
     , private juce::Slider::Listener
+    , private UserNotices::Listener
 {
 public:
     static constexpr int numTracks = MultiOutSynth::numTracks;
@@ -154,9 +156,13 @@ public:
     juce::TextButton saveKitButton, factoryKitButton, userKitButton, deleteKitButton, cancelButton,
         saveButton, deletePromptButton;
 
+    /** Tells the user about their files; a child only once there is something to tell. */
+    NoticeBanner noticeBanner;
+
 private:
     void sliderValueChanged (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
+    void noticesChanged() override;
 
     // Construction steps, in the order the constructor runs them.
     void bindControls();

@@ -3,6 +3,9 @@
 // user kits kept in the engine's settings store.
 #include "PluginEditor.h"
 
+#include "SafeXmlText.h"
+#include "SettingsFiles.h"
+
 namespace
 {
 //==============================================================================
@@ -118,23 +121,6 @@ juce::PropertiesFile& kitStore (MultiOutSynth& synth)
     return *store;
 }
 
-/** The stored "popnum" as written, saturated so that no hand-edited count
-    wraps round into the range of real ones.
-*/
-int storedKitCountValue (MultiOutSynth& synth)
-{
-    return MultiOutSynth::readStoredInteger (kitStore (synth).getValue (kitCountKey));
-}
-
-/** The stored "popnum" as a number of usable slots. A count written by hand or
-    by a faulty older build may lie outside 0 to 10; the tables never hold more
-    than ten kits, and a negative count means none.
-*/
-int storedKitCount (MultiOutSynth& synth)
-{
-    return juce::jlimit (0, MultiOutSynth::numUserKits, storedKitCountValue (synth));
-}
-
 void writeAllSlots (MultiOutSynth& synth)
 {
     auto& store = kitStore (synth);
@@ -143,7 +129,7 @@ void writeAllSlots (MultiOutSynth& synth)
     {
         for (int j = 0; j < MultiOutSynth::numTracks; ++j)
         {
-            store.setValue (kitInstrumentKey (slot, j), synth.userKitInstruments[slot][j]);
+            store.setValue (kitInstrumentKey (slot, j), SafeXmlText::makeInert (synth.userKitInstruments[slot][j]));
             store.setValue (kitNoteKey (slot, j), synth.userKitNotes[slot][j]);
         }
     }
@@ -161,6 +147,23 @@ void reloadUserKits (MultiOutSynth& synth)
 {
     synth.retrievePop();
     synth.retrieveKit();
+}
+
+/** Writes the kit store now, so that a kit saved or deleted is on disk when
+    its handler returns, and tells the user when it cannot be. JUCE writes
+    through a temporary file, so a failed write leaves the file as it was.
+*/
+void writeKitStore (MultiOutSynth& synth, const juce::String& whatFailed, const juce::String& consequence)
+{
+    auto& store = kitStore (synth);
+
+    if (store.saveIfNeeded())
+        return;
+
+    const auto file = store.getFile();
+    synth.notices.post (whatFailed + ": " + file.getFullPathName() + " could not be written ("
+                        + SettingsFiles::whyNotWritten (file) + "). " + consequence
+                        + "; the file keeps what it held before.");
 }
 
 const juce::String storeFullHint ("Ten kits stored: delete one first");
@@ -308,7 +311,9 @@ void NewProject2AudioProcessorEditor::saveUserKit()
     // Read the store first, so rewriting all ten slots keeps every stored kit.
     reloadUserKits (synth);
 
-    if (storedKitCountValue (synth) >= MultiOutSynth::numUserKits)
+    const auto slot = synth.storedKitCount();
+
+    if (slot >= MultiOutSynth::numUserKits)
     {
         // No free slot: keep the ten kits, and stay in the naming state so the
         // user can cancel, delete one and come back.
@@ -318,9 +323,7 @@ void NewProject2AudioProcessorEditor::saveUserKit()
         return;
     }
 
-    const auto slot = storedKitCount (synth);
-
-    synth.userKitNames[slot] = synth.kitNameEditor.getText();
+    synth.userKitNames[slot] = MultiOutSynth::cleanKitName (synth.kitNameEditor.getText());
     kitStore (synth).setValue (kitCountKey, slot + 1);
 
     for (int j = 0; j < numTracks; ++j)
@@ -331,6 +334,7 @@ void NewProject2AudioProcessorEditor::saveUserKit()
 
     writeAllSlots (synth);
     writeAllNames (synth);
+    writeKitStore (synth, "The kit \"" + synth.userKitNames[slot] + "\" could not be saved", "It can be loaded until you quit");
 
     synth.kitNameEditor.setVisible (false);
     cancelButton.setVisible (false);
@@ -363,7 +367,7 @@ void NewProject2AudioProcessorEditor::loadUserKit()
     const auto choice = synth.userKitChoice;
 
     // Only a kit the menu lists: an unused slot holds no kit, just empty keys and note 0.
-    if (choice < 1 || choice > storedKitCount (synth))
+    if (choice < 1 || choice > synth.storedKitCount())
         return;
 
     const auto slot = choice - 1;
@@ -371,14 +375,12 @@ void NewProject2AudioProcessorEditor::loadUserKit()
 
     for (int j = 0; j < numTracks; ++j)
     {
-        synth.instrumentKeys[j] = store.getValue (kitInstrumentKey (slot, j), synth.userKitInstruments[slot][j]);
+        synth.instrumentKeys[j] = MultiOutSynth::cutInstrumentKey (store.getValue (kitInstrumentKey (slot, j), synth.userKitInstruments[slot][j]));
 
         // A hand-edited file may hold anything; a track keeps its trigger note
-        // rather than take one no MIDI message can carry.
-        const auto note = MultiOutSynth::readStoredInteger (store.getValue (kitNoteKey (slot, j), juce::String (synth.userKitNotes[slot][j])));
-
-        if (juce::isPositiveAndBelow (note, 128))
-            synth.userNotes[j] = note;
+        // rather than take one the note menu could never have given it.
+        if (const auto note = MultiOutSynth::readOfferedNote (store.getValue (kitNoteKey (slot, j), juce::String (synth.userKitNotes[slot][j]))))
+            synth.userNotes[j] = *note;
     }
 
     synth.trackPlay();
@@ -397,12 +399,13 @@ void NewProject2AudioProcessorEditor::deleteUserKit()
 
     synth.userKitChoice = synth.showMenu (synth.userKitMenu);
     const auto choice = synth.userKitChoice;
-    const auto storedCount = storedKitCount (synth);
+    const auto storedCount = synth.storedKitCount();
 
     // Only a kit the menu lists: any other answer would shift real kits away.
     if (choice >= 1 && choice <= storedCount)
     {
         constexpr int lastSlot = MultiOutSynth::numUserKits - 1;
+        const auto deletedName = synth.userKitNames[choice - 1];
 
         for (int slot = choice - 1; slot < lastSlot; ++slot)
             synth.userKitNames[slot] = synth.userKitNames[slot + 1];
@@ -427,8 +430,9 @@ void NewProject2AudioProcessorEditor::deleteUserKit()
 
         writeAllSlots (synth);
 
-        // Counted from the usable slots, so an out-of-range count heals itself.
-        kitStore (synth).setValue (kitCountKey, storedKitCount (synth) - 1);
+        // Counted before the kits moved down, so a damaged count heals itself.
+        kitStore (synth).setValue (kitCountKey, storedCount - 1);
+        writeKitStore (synth, "The kit \"" + deletedName + "\" could not be deleted from disk", "It will be back at the next start");
     }
 
     deletePromptButton.setVisible (true);

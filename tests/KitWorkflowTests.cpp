@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -336,6 +337,131 @@ TEST_F (KitWorkflowTest, SavingLeavesTheAppliedKitAlone)
     EXPECT_EQ (currentSounds(), soundsBefore);
 }
 
+TEST_F (KitWorkflowTest, AKitSavedOrDeletedIsOnDiskWhenTheClickReturns)
+{
+    // Read back as the next start would, while this processor still runs:
+    // a kill right after the click must not lose it.
+    const auto onDisk = [this] (const juce::String& key)
+    {
+        juce::PropertiesFile::Options options;
+        return juce::PropertiesFile (store().getFile(), options).getValue (key);
+    };
+
+    saveDistinctKits (2);
+    EXPECT_EQ (onDisk ("popnum"), "2");
+    EXPECT_EQ (onDisk (nameKey (1)), "Kit 1");
+    EXPECT_EQ (onDisk (instrumentKey (1, 19)), distinctKit (1).keys[19]);
+
+    clickWithMenuAnswer (editor().deleteKitButton, 1);
+    EXPECT_EQ (onDisk ("popnum"), "1");
+    EXPECT_EQ (onDisk (nameKey (0)), "Kit 1");
+    EXPECT_FALSE (store().needsToBeSaved());
+}
+
+TEST_F (KitWorkflowTest, AKitThatCannotBeWrittenIsReportedInTheWindowOnce)
+{
+    const auto file = store().getFile();
+
+    // Both hold even for root: no permission bit is involved.
+    const struct
+    {
+        const char* what;
+        std::function<void()> spoil, repair;
+    } obstacles[] = {
+        { "a folder where the file belongs",
+          [&]
+          { file.deleteFile(); file.createDirectory(); },
+          [&]
+          { file.deleteRecursively(); } },
+        { "a file where its folder belongs",
+          [&]
+          { file.getParentDirectory().deleteRecursively(); file.getParentDirectory().create(); },
+          [&]
+          { file.getParentDirectory().deleteFile(); } },
+    };
+
+    for (const auto& obstacle : obstacles)
+    {
+        SCOPED_TRACE (obstacle.what);
+        obstacle.spoil();
+
+        setCurrentKit (distinctKit (3));
+        saveKit ("Unwritten");
+
+        auto& banner = editor().noticeBanner;
+        ASSERT_EQ (banner.getParentComponent(), &editor());
+        EXPECT_TRUE (banner.isVisible());
+        EXPECT_TRUE (banner.getShownText().contains ("\"Unwritten\" could not be saved")) << banner.getShownText();
+        EXPECT_TRUE (banner.getShownText().contains (file.getFullPathName())) << banner.getShownText();
+        EXPECT_EQ (kitColumn(), KitColumn::normal);
+
+        // In the way of nothing the user plays or sets.
+        for (auto* child : editor().getChildren())
+            if (child != &banner && child->isVisible())
+                EXPECT_FALSE (child->getBounds().intersects (banner.getBounds())) << child->getName() << " " << child->getBounds().toString();
+
+        // Still there for this session.
+        clickWithMenuAnswer (editor().userKitButton, 1);
+        EXPECT_EQ (synth().kitNameLabel.getText(), "Unwritten");
+
+        // Deleting it cannot be written either, and says so too.
+        clickWithMenuAnswer (editor().deleteKitButton, 1);
+        click (editor().deletePromptButton);
+        EXPECT_EQ (synth().notices.getWaiting().size(), 2);
+        EXPECT_TRUE (synth().notices.getWaiting()[1].contains ("\"Unwritten\" could not be deleted")) << synth().notices.getWaiting()[1];
+
+        click (banner.getDismissButton());
+        click (banner.getDismissButton());
+        EXPECT_FALSE (banner.isVisible());
+        EXPECT_TRUE (synth().notices.getWaiting().isEmpty());
+
+        obstacle.repair();
+        saveKit ("Written");
+        EXPECT_FALSE (banner.isVisible()) << banner.getShownText();
+        EXPECT_TRUE (file.existsAsFile());
+
+        clickWithMenuAnswer (editor().deleteKitButton, 1);
+        click (editor().deletePromptButton);
+    }
+}
+
+TEST_F (KitWorkflowTest, KitNamesAreCleanedWhenTypedAndWhenRead)
+{
+    const auto longest = MultiOutSynth::maxKitNameLength;
+
+    click (editor().saveKitButton);
+    auto& nameEditor = synth().kitNameEditor;
+    nameEditor.insertTextAtCaret ("My\tKit\n\x7f" + juce::String::repeatedString ("x", 100));
+    EXPECT_EQ (nameEditor.getText(), "MyKit" + juce::String::repeatedString ("x", longest - 5));
+    nameEditor.insertTextAtCaret ("more");
+    EXPECT_EQ (nameEditor.getText().length(), longest);
+    click (editor().saveButton);
+    EXPECT_EQ (store().getValue (nameKey (0)), "MyKit" + juce::String::repeatedString ("x", longest - 5));
+
+    // A name written by hand, or by a faulty build, is cleaned as it is read.
+    store().setValue (nameKey (0), "Bad\x01Name\r" + juce::String::repeatedString ("y", 1000000));
+    const auto cleaned = "BadName" + juce::String::repeatedString ("y", longest - 7);
+
+    clickWithMenuAnswer (editor().userKitButton, 1);
+    EXPECT_EQ (shownItems.back(), juce::StringArray (cleaned));
+    EXPECT_EQ (synth().kitNameLabel.getText(), cleaned);
+}
+
+TEST_F (KitWorkflowTest, ANameOrKeyTheReaderWouldHangOnIsSavedDisarmed)
+{
+    // The store parses every value it saves; these would make "Save" hang.
+    const juce::String hangs ("<a><?pi?>x</a>");
+
+    setCurrentKit (distinctKit (2));
+    synth().instrumentKeys[5] = hangs; // as a restored state may bring it
+    saveKit (hangs);
+
+    EXPECT_FALSE (store().needsToBeSaved()) << "written";
+    EXPECT_FALSE (store().getValue (nameKey (0)).containsChar ('<'));
+    EXPECT_FALSE (store().getValue (instrumentKey (0, 5)).containsChar ('<'));
+    EXPECT_EQ (store().getValue (instrumentKey (0, 6)), distinctKit (2).keys[6]);
+}
+
 //==============================================================================
 // Loading
 
@@ -576,56 +702,85 @@ TEST_F (KitWorkflowTest, AStoredCountAboveTenIsTreatedAsTenFullSlots)
     expectClearedSlot (9);
 }
 
-TEST_F (KitWorkflowTest, SavingReadsAnOddStoredCountSafely)
+TEST_F (KitWorkflowTest, ADamagedStoredCountNeverLetsSaveWriteOverAKit)
 {
     struct Case
     {
         const char* storedCount;
-        bool saved; // into slot 0, otherwise refused as full
+        int numKitsThere;
     };
 
-    for (const auto& c : { Case { "-3", true }, Case { "junk", true }, Case { "4294967297", false } })
+    for (const auto& c : { Case { "-3", 0 }, Case { "junk", 0 }, Case { "4294967297", 0 },
+                           Case { "-3", 10 }, Case { "abc", 10 }, Case { "abc", 4 } })
     {
-        SCOPED_TRACE (std::string ("stored count ") + c.storedCount);
+        SCOPED_TRACE (std::string ("stored count ") + c.storedCount + ", " + std::to_string (c.numKitsThere) + " kits there");
         store().clear();
+        saveDistinctKits (c.numKitsThere);
         store().setValue ("popnum", c.storedCount);
-        store().setValue (nameKey (0), "Untouched");
 
-        setCurrentKit (distinctKit (8));
-        saveKit ("First");
+        // Every kit there is offered.
+        clickWithMenuAnswer (editor().userKitButton, 0);
+        EXPECT_EQ (shownItems.back().size(), c.numKitsThere);
 
-        if (c.saved)
+        setCurrentKit (distinctKit (40));
+        saveKit ("Newest");
+
+        for (int slot = 0; slot < c.numKitsThere; ++slot)
+            expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
+
+        if (c.numKitsThere < MultiOutSynth::numUserKits)
         {
             EXPECT_EQ (kitColumn(), KitColumn::normal);
-            EXPECT_EQ (store().getIntValue ("popnum"), 1);
-            expectStoredSlot (0, "First", distinctKit (8));
+            EXPECT_EQ (store().getIntValue ("popnum"), c.numKitsThere + 1);
+            expectStoredSlot (c.numKitsThere, "Newest", distinctKit (40));
         }
         else
         {
+            // All ten slots hold a kit: refused, as with a count of ten.
             EXPECT_EQ (kitColumn(), KitColumn::naming);
             EXPECT_EQ (store().getValue ("popnum"), c.storedCount);
-            EXPECT_EQ (store().getValue (nameKey (0)), "Untouched");
             click (editor().cancelButton);
         }
     }
 }
 
-TEST_F (KitWorkflowTest, ALoadedKitNeverTakesANoteNoMidiMessageCanCarry)
+TEST_F (KitWorkflowTest, ALoadedKitTakesOnlyNotesTheNoteMenuOffers)
 {
+    const std::pair<const char*, bool> storedNotes[] = {
+        { "100000", false },
+        { "-7", false },
+        { "abc", false }, // once read as note 0, which then reset every track at the next start
+        { "", false },
+        { "35", false },
+        { "84", false },
+        { "36", true },
+        { "83", true },
+        { "40abc", true }, // leading digits, as JUCE reads integers
+    };
+
     const auto saved = distinctKit (3);
     setCurrentKit (saved);
     saveKit ("Edited by hand");
-    store().setValue (noteKey (0, 4), 100000);
-    store().setValue (noteKey (0, 5), -7);
+
+    for (int j = 0; j < (int) std::size (storedNotes); ++j)
+        store().setValue (noteKey (0, j), storedNotes[j].first);
+
+    store().setValue (instrumentKey (0, 12), juce::String::repeatedString ("k", 100000));
 
     const auto current = distinctKit (6);
     setCurrentKit (current);
     clickWithMenuAnswer (editor().userKitButton, 1);
 
-    EXPECT_EQ (synth().userNotes[4].load(), current.notes[4]);
-    EXPECT_EQ (synth().userNotes[5].load(), current.notes[5]);
-    EXPECT_EQ (synth().userNotes[6].load(), saved.notes[6]);
+    for (int j = 0; j < (int) std::size (storedNotes); ++j)
+    {
+        const auto& [text, taken] = storedNotes[j];
+        EXPECT_EQ (synth().userNotes[j].load(), taken ? juce::String (text).getIntValue() : current.notes[j]) << text;
+        EXPECT_EQ (synth().activeNotes[j].load(), synth().userNotes[j].load()) << text;
+    }
+
+    EXPECT_EQ (synth().userNotes[19].load(), saved.notes[19]);
     EXPECT_EQ (synth().instrumentKeys[4], saved.keys[4]);
+    EXPECT_EQ (synth().instrumentKeys[12], juce::String::repeatedString ("k", MultiOutSynth::maxInstrumentKeyLength));
     EXPECT_EQ (synth().kitNameLabel.getText(), "Edited by hand");
 }
 

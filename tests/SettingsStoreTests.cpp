@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -162,29 +163,40 @@ TEST_F (SettingsFixture, PendingChangeIsWrittenWhenTheProcessorGoesAndReadAtTheN
 }
 
 //==============================================================================
-TEST_F (SettingsFixture, UserKitMenuShowsPopnumKitsAndAtMostTen)
+TEST_F (SettingsFixture, UserKitMenuShowsPopnumKitsOrTheKitsThereWhenTheCountIsDamaged)
 {
     struct Case
     {
         std::optional<juce::String> popnum;
         int numNamesStored;
+        std::vector<int> slotsWithAKit; // slots whose instrument keys are stored
         std::vector<juce::String> expected;
     };
 
     const std::vector<juce::String> ten { "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9" };
+    const std::vector<int> allSlots { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+    const std::vector<int> firstFive { 0, 1, 2, 3, 4 };
+    const std::vector<juce::String> fiveNames { "k0", "k1", "k2", "k3", "k4" };
 
     const Case cases[] = {
-        { "3", 5, { "k0", "k1", "k2" } },
-        { "2", 1, { "k0", "" } },
-        { "0", 5, {} },
-        { "-1", 5, {} },
-        { std::nullopt, 5, {} },
-        { "15", 12, ten },
-        { "10", 10, ten },
-        { "abc", 5, {} },
-        { "2xyz", 5, { "k0", "k1" } },
-        { "99999999999", 10, ten },
-        { "-2147483648", 5, {} },
+        // A count from 0 to 10 is taken as it is.
+        { "3", 5, firstFive, { "k0", "k1", "k2" } },
+        { "2", 1, firstFive, { "k0", "" } },
+        { "0", 5, firstFive, {} },
+        { "10", 10, allSlots, ten },
+        { "2xyz", 5, firstFive, { "k0", "k1" } },
+
+        // Any other count is repaired from the slots that hold a kit.
+        { "-1", 5, {}, {} },
+        { "-1", 5, firstFive, fiveNames },
+        { std::nullopt, 5, {}, {} },
+        { std::nullopt, 5, firstFive, fiveNames },
+        { "abc", 5, {}, {} },
+        { "abc", 3, { 0, 3 }, { "k0", "k1", "k2", "" } }, // up to the last kit there, gaps included
+        { "-3", 10, allSlots, ten },
+        { "15", 12, allSlots, ten },
+        { "99999999999", 10, allSlots, ten },
+        { "-2147483648", 5, firstFive, fiveNames },
     };
 
     for (const auto& c : cases)
@@ -197,8 +209,15 @@ TEST_F (SettingsFixture, UserKitMenuShowsPopnumKitsAndAtMostTen)
         for (int slot = 0; slot < c.numNamesStored; ++slot)
             store().setValue ("kitname" + juce::String (slot), "k" + juce::String (slot));
 
+        // As every save writes them: all ten slots' keys, empty where no kit is.
+        for (int slot = 0; slot < MultiOutSynth::numUserKits; ++slot)
+            for (int track = 0; track < MultiOutSynth::numTracks; ++track)
+                store().setValue (juce::String (slot) + "tr" + juce::String (track),
+                                  std::count (c.slotsWithAKit.begin(), c.slotsWithAKit.end(), slot) > 0 && track == 7 ? "Surdo" : "");
+
         synth->retrievePop();
-        EXPECT_EQ (userKitMenuTexts(), c.expected) << c.popnum.value_or ("(missing)");
+        EXPECT_EQ (userKitMenuTexts(), c.expected) << c.popnum.value_or ("(missing)") << ", " << c.slotsWithAKit.size() << " kits";
+        EXPECT_EQ (synth->storedKitCount(), (int) c.expected.size());
 
         for (size_t slot = 0; slot < c.expected.size(); ++slot)
             EXPECT_EQ (synth->userKitNames[slot], c.expected[slot]);

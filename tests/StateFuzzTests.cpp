@@ -137,7 +137,8 @@ private:
                 break;
             case 1:
             {
-                const char* snippets[] = { "<", ">", "/>", "\"", "<a>", "</a>", "&", "&#0;", "&#xffffff;", "<?x?>", "=", " " };
+                const char* snippets[] = { "<", ">", "/>", "\"", "<a>", "</a>", "&", "&#0;", "&#xffffff;", "<?x?>", "=", " ",
+                                           "<!-- x -->", "<!--", "<![CDATA[ x ]]>", "]]>", "text", "<!DOCTYPE a>" };
                 const juce::String snippet (snippets[random.nextInt ((int) std::size (snippets))]);
                 xmlBytes.insert (snippet.toRawUTF8(), snippet.getNumBytesAsUTF8(), (size_t) random.nextInt (size));
                 break;
@@ -179,7 +180,7 @@ void expectSoundTables (MultiOutSynth& synth)
     for (int i = 0; i < MultiOutSynth::numTracks; ++i)
     {
         const int note = synth.userNotes[i];
-        ASSERT_TRUE (note >= 0 && note <= 127) << note;
+        ASSERT_TRUE (note >= MultiOutSynth::lowestNamedNote && note <= MultiOutSynth::highestNamedNote) << note; // only notes the menu offers
         synth.noteNameFor (synth.activeNotes[i]);
     }
 

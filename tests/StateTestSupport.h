@@ -42,7 +42,7 @@ inline void customise (MultiOutSynth& synth)
     for (int i = 0; i < MultiOutSynth::numTracks; ++i)
     {
         synth.instrumentKeys[i] = keys[i];
-        synth.userNotes[i] = 70 + i;
+        synth.userNotes[i] = 64 + i; // 64 to 83, all offered by the note menu
     }
 
     synth.kitNameLabel.setText ("My <Kit> & \"more\"", juce::dontSendNotification);

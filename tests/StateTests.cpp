@@ -50,6 +50,28 @@ protected:
 
     void expectRefused (const juce::MemoryBlock& blob, const char* what) { expectRefused (blob.getData(), (int) blob.getSize(), what); }
 
+    static juce::MemoryBlock utf8 (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+    /** A blob around any XML bytes, as a saved file would hold them. */
+    static juce::MemoryBlock textState (const juce::MemoryBlock& xml)
+    {
+        juce::MemoryBlock blob;
+        {
+            juce::MemoryOutputStream out (blob, false);
+            out.writeInt (0x21324356);
+            out.writeInt ((int) xml.getSize() + 1);
+            out << xml;
+            out.writeByte (0);
+        }
+        return blob;
+    }
+
+    static void expectSameParameters (MultiOutSynth& a, MultiOutSynth& b)
+    {
+        for (int i = 0; i < a.getParameters().size(); ++i)
+            EXPECT_NEAR (a.getParameters()[i]->getValue(), b.getParameters()[i]->getValue(), 1.0e-5f) << i;
+    }
+
     void expectRestoredFromSource()
     {
         for (int i = 0; i < MultiOutSynth::numTracks; ++i)
@@ -144,7 +166,7 @@ TEST_F (StateFixture, BlobIsBinaryXmlWithProgramAttributesInTrackOrder)
     restore (target, stateOf (source));
     const auto rewritten = xmlOf (stateOf (target));
     EXPECT_EQ (attributeNames (*rewritten), expectedNames);
-    EXPECT_EQ (rewritten->getStringAttribute ("note19"), "89");
+    EXPECT_EQ (rewritten->getStringAttribute ("note19"), "83");
     EXPECT_EQ (rewritten->getStringAttribute ("disKit"), source.kitNameLabel.getText());
 }
 
@@ -214,92 +236,136 @@ TEST_F (StateFixture, OversizedLengthReadsTheRestOfTheBlob)
     expectRestoredFromSource();
 }
 
-TEST_F (StateFixture, ContentThatNoStateOfOursHoldsIsRefusedWhole)
+TEST_F (StateFixture, TextTheReaderCannotBeTrustedWithIsRefusedWholeAndSaid)
 {
-    const auto withParameterValue = [&] (const char* value)
-    {
-        return editedState ([value] (juce::XmlElement& xml)
-                            { xml.getChildElement (5)->setAttribute ("value", value); });
-    };
-
-    for (const char* value : { "nan", "inf", "-inf", "1e39", "-1e300" })
-        expectRefused (withParameterValue (value), value);
-
-    const auto text = [] (const juce::String& xml)
-    {
-        juce::MemoryBlock blob;
-        {
-            juce::MemoryOutputStream out (blob, false);
-            out.writeInt (0x21324356);
-            out.writeInt ((int) xml.getNumBytesAsUTF8() + 1);
-            out << xml;
-            out.writeByte (0);
-        }
-        return blob;
-    };
-
     const juce::String root (JucePlugin_Name);
-    expectRefused (text ("<" + root + " inst0=\"Crash\">some text</" + root + ">"), "text content");
-    expectRefused (text ("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]><" + root + " inst0=\"&a;\"/>"), "entities");
-    expectRefused (text ("<" + root + " inst0=\"Crash\"><!-- note --></" + root + ">"), "comment");
-    expectRefused (text ("<" + root + " inst0=\"Crash\"/"), "unfinished");
-    expectRefused (text ("<" + root + " inst0=\"Crash\">a & b</" + root + ">"), "unterminated ampersand"); // JUCE's reader would loop forever
-    expectRefused (text ("<" + root + " inst0=\"Crash&#x"), "escape at the end");                          // and read past the text here
-    expectRefused (text ("<" + root + " inst0=\"Crash&foo;\"/>"), "unknown entity");
-    expectRefused (text ("<" + root + " inst0=\"Crash&#0;\"/>"), "character zero");
-    expectRefused (text ("<" + root + " inst0=\"Crash&#x110000;\"/>"), "beyond Unicode");
-    expectRefused (text ("<" + root + " inst0=\"Crash\"><?pi?>x</" + root + ">"), "instruction inside"); // a loop again
-    expectRefused (text ("<" + root + " inst0=\"Crash\">" + juce::String::repeatedString ("<a/>", 5000) + "</" + root + ">"), "runaway tags");
+    const auto open = "<" + root + " inst0=\"Crash\" note0=\"50\"";
+    const auto close = "</" + root + ">";
 
-    expectRefused (text ("<" + root + " inst0=\"Crash\">" + juce::String::repeatedString ("<a>", 100000)), "deep nesting");
+    // Each one hangs, crashes or misleads the reader, or is no state of ours;
+    // the guard's own table has the finer cases.
+    juce::MemoryBlock cutInsideACharacter;
+    cutInsideACharacter.append (open.toRawUTF8(), open.getNumBytesAsUTF8());
+    cutInsideACharacter.append (" disKit=\"\xc3", 10);
 
-    const auto plain = "<" + root + " inst0=\"Crash\" disKit=\"xx\"/>";
-    auto invalidUtf8 = text (plain);
-    static_cast<juce::uint8*> (invalidUtf8.getData())[8 + plain.indexOf ("xx")] = 0xff;
-    expectRefused (invalidUtf8, "invalid UTF-8");
+    const std::pair<juce::MemoryBlock, const char*> refused[] = {
+        { utf8 (open + "><?pi?>text" + close), "processing instruction" },
+        { utf8 (open + ">a & b" + close), "'&'" },
+        { utf8 ("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]>" + open + " disKit=\"&a;\"/>"), "document type" },
+        { utf8 (open + ">" + juce::String::repeatedString ("<a>", 200000)), "nested" },
+        { cutInsideACharacter, "UTF-8" },
+        { utf8 (open + "/"), "not readable XML" },
+        { utf8 ("<Other inst0=\"Crash\" note0=\"50\"/>"), "another program" },
+        { utf8 (open + " disKit=\"" + juce::String::repeatedString ("x", 3 * 1024 * 1024) + "\"/>"), "larger than" },
+    };
 
-    // The deepest nesting that passes the tag count still leaves the reader stack to spare.
-    expectRefused (text ("<" + root + " inst0=\"Crash\">" + juce::String::repeatedString ("<a>", 4090)), "deep nesting within the tag count");
+    for (const auto& [text, reason] : refused)
+    {
+        SCOPED_TRACE (reason);
+        expectRefused (textState (text), reason);
 
-    // Nesting just within the limit parses and restores without trouble.
-    juce::String nested, closing;
+        ASSERT_EQ (target.notices.getWaiting().size(), 1);
+        EXPECT_TRUE (target.notices.getWaiting()[0].contains (reason)) << target.notices.getWaiting()[0];
+        target.notices.dismissOldest();
+    }
+}
 
-    for (int i = 0; i < 2000; ++i)
-        nested << "<a>", closing << "</a>";
+TEST_F (StateFixture, CommentsCdataAndTextBetweenElementsAreRestored)
+{
+    const auto good = xmlOf (stateOf (source))->toString (juce::XmlElement::TextFormat().singleLine());
+    const auto root = "<" + juce::String (JucePlugin_Name) + " ";
+    const auto firstParam = good.indexOf ("<PARAM");
 
-    restore (target, text ("<" + root + " inst0=\"Crash\" note0=\"50\" disKit=\"a &amp; &lt;b&gt; &quot;&apos; &#233;&#x20AC;\">" + nested + closing + "</" + root + ">"));
-    EXPECT_EQ (target.instrumentKeys[0], "Crash");
-    EXPECT_EQ (target.userNotes[0], 50);
-    EXPECT_EQ (target.kitNameLabel.getText(), juce::String::fromUTF8 ("a & <b> \"' \xc3\xa9\xe2\x82\xac"));
+    // Harmless to the reader, so nothing is lost over them.
+    const juce::String harmless[] = {
+        good.replace (root, "<!-- kept by hand -->" + root).replace ("<PARAM", "<!-- a note --><PARAM"),
+        good.substring (0, firstParam) + "<![CDATA[ some <data> ]]>" + good.substring (firstParam),
+        good.replace ("<PARAM", "\n  text between <PARAM"),
+        good.substring (0, firstParam) + juce::String::repeatedString ("<extra/>", 5000) + good.substring (firstParam),
+        good.substring (0, firstParam) + juce::String::repeatedString ("<a>", 2000) + juce::String::repeatedString ("</a>", 2000) + good.substring (firstParam),
+    };
+
+    for (const auto& text : harmless)
+    {
+        SCOPED_TRACE (text.substring (0, 200).toStdString());
+        MultiOutSynth fresh;
+        restore (target, textState (utf8 (text)));
+        expectRestoredFromSource();
+        expectSameParameters (target, source);
+        EXPECT_TRUE (target.notices.getWaiting().isEmpty());
+
+        // Back to another state before the next row, so that each row has to restore.
+        restore (target, stateOf (fresh));
+    }
+}
+
+TEST_F (StateFixture, AnUnusableParameterValueKeepsThatParameterAndRestoresTheRest)
+{
+    auto& damaged = *target.valueTreeState.getParameter ("pan3");
+
+    for (const char* value : { "nan", "-nan", "inf", "-inf", "1e39", "1e308", "-1e300", "1e99999999999", "abc", "", "0.5x" })
+    {
+        SCOPED_TRACE (value);
+        MultiOutSynth fresh;
+        restore (target, stateOf (fresh));
+        damaged.setValueNotifyingHost (0.25f);
+
+        restore (target, editedState ([value] (juce::XmlElement& xml)
+                                      { xml.getChildByAttribute ("id", "pan3")->setAttribute ("value", value); }));
+
+        expectRestoredFromSource();
+        EXPECT_EQ (damaged.getValue(), 0.25f);
+        EXPECT_EQ (target.parameters.pann[2], 0.25f);
+
+        for (int i = 0; i < target.getParameters().size(); ++i)
+            if (target.getParameters()[i] != &damaged)
+                EXPECT_NEAR (target.getParameters()[i]->getValue(), source.getParameters()[i]->getValue(), 1.0e-5f) << i;
+
+        EXPECT_TRUE (target.notices.getWaiting().isEmpty());
+    }
 }
 
 //==============================================================================
 TEST_F (StateFixture, StateWithoutTriggerNotesTakesTheDefaultNotesAndSaysSo)
 {
-    for (const bool removeNote0 : { true, false })
+    const auto blob = editedState ([] (juce::XmlElement& xml)
+                                   { xml.removeAttribute ("note0"); });
+
+    const auto output = captureStdout ([&]
+                                       { restore (target, blob); });
+    EXPECT_EQ (output, " abre pela primeira vezzzzzzzzzzzz ");
+
+    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
     {
-        const auto blob = editedState ([&] (juce::XmlElement& xml)
-                                       {
-                                           if (removeNote0)
-                                               xml.removeAttribute ("note0");
-                                           else
-                                               xml.setAttribute ("note0", 0); });
-
-        const auto output = captureStdout ([&]
-                                           { restore (target, blob); });
-        EXPECT_EQ (output, " abre pela primeira vezzzzzzzzzzzz ");
-
-        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
-        {
-            EXPECT_EQ (target.instrumentKeys[i], source.instrumentKeys[i]);
-            EXPECT_EQ (target.userNotes[i], target.defaultNotes[i]);
-            EXPECT_EQ (target.activeNotes[i], target.defaultNotes[i]);
-        }
+        EXPECT_EQ (target.instrumentKeys[i], source.instrumentKeys[i]);
+        EXPECT_EQ (target.userNotes[i], target.defaultNotes[i]);
+        EXPECT_EQ (target.activeNotes[i], target.defaultNotes[i]);
     }
 
     EXPECT_EQ (captureStdout ([&]
                               { restore (target, stateOf (source)); }),
                "");
+}
+
+TEST_F (StateFixture, AnUnusableFirstNoteKeepsTrackOnesNoteAndRestoresTheOthers)
+{
+    // A stored 0 was once what a letter in a kit note turned into; it must
+    // not pass for a state without notes and reset all twenty.
+    for (const char* note0 : { "0", "abc", "", "200" })
+    {
+        SCOPED_TRACE (note0);
+        target.userNotes[0] = 80;
+
+        const auto output = captureStdout ([&]
+                                           { restore (target, editedState ([note0] (juce::XmlElement& xml)
+                                                                           { xml.setAttribute ("note0", note0); })); });
+        EXPECT_EQ (output, "");
+        EXPECT_EQ (target.userNotes[0], 80);
+        EXPECT_EQ (target.activeNotes[0], 80);
+
+        for (int i = 1; i < MultiOutSynth::numTracks; ++i)
+            EXPECT_EQ (target.userNotes[i], source.userNotes[i]) << i;
+    }
 }
 
 TEST_F (StateFixture, StateWithoutFirstKeyFillsTheTablesButRebuildsNothing)
@@ -318,18 +384,24 @@ TEST_F (StateFixture, StateWithoutFirstKeyFillsTheTablesButRebuildsNothing)
     EXPECT_EQ (target.kitNameLabel.getText(), source.kitNameLabel.getText());
 }
 
-TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyMidiNotesAreKept)
+TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyNotesTheMenuOffersAreTaken)
 {
+    constexpr int current = 81;
+
     const std::pair<const char*, int> notes[] = {
         { "40abc", 40 }, // leading digits
-        { "abc", 0 },    // MIDI note 0 is a note like any other
         { "  52", 52 },  // leading white space, as JUCE reads integers
-        { "127", 127 },
-        { "128", 47 }, // no MIDI message carries these: the track's default note
-        { "-3", 48 },
-        { "99999999999", 50 },
-        { "-2147483648", 52 },
-        { "2147483647", 53 },
+        { "36", 36 },    // the note menu's lowest and highest notes
+        { "83", 83 },
+        { "abc", current }, // not a number: the track keeps its note
+        { "", current },
+        { "35", current }, // outside the note menu, though a MIDI note
+        { "84", current },
+        { "0", current },
+        { "127", current },
+        { "-3", current },
+        { "99999999999", current },
+        { "-2147483648", current },
     };
 
     // From the target's own defaults, so that every track can be heard.
@@ -338,7 +410,11 @@ TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyMidiNotesAreKept)
                                        for (int i = 0; i < (int) std::size (notes); ++i)
                                            xml.setAttribute ("note" + juce::String (i + 2), notes[i].first);
 
+                                       xml.removeAttribute ("note19");
                                        xml.removeAttribute ("disKit"); });
+
+    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        target.userNotes[i] = current;
 
     restore (target, blob);
 
@@ -348,11 +424,21 @@ TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyMidiNotesAreKept)
         EXPECT_EQ (target.activeNotes[i + 2], notes[i].second) << notes[i].first;
     }
 
+    EXPECT_EQ (target.userNotes[19], current) << "a missing note keeps the track's";
+    EXPECT_EQ (target.userNotes[1], target.defaultNotes[1]);
     EXPECT_TRUE (target.kitNameLabel.getText().isEmpty());
 
     target.prepareToPlay (44100.0, 512);
     EXPECT_GT (renderPeak (target, 40), 0.0f) << "track 3 answers the note read from \"40abc\"";
-    EXPECT_TRUE (std::isfinite (renderPeak (target, 0)));
+}
+
+TEST_F (StateFixture, TheKitNameIsCleanedWhenRestored)
+{
+    restore (target, editedState ([] (juce::XmlElement& xml)
+                                  { xml.setAttribute ("disKit", "\x01Kit\n\x7f" + juce::String::repeatedString ("n", 300000)); }));
+
+    EXPECT_EQ (target.kitNameLabel.getText(), "Kit" + juce::String::repeatedString ("n", MultiOutSynth::maxKitNameLength - 3));
+    EXPECT_EQ (target.instrumentKeys[3], source.instrumentKeys[3]);
 }
 
 TEST_F (StateFixture, AttributesOfAnyContentAreTakenAsText)
@@ -368,7 +454,7 @@ TEST_F (StateFixture, AttributesOfAnyContentAreTakenAsText)
     { std::vector<const EmbeddedSample*> s; for (auto& d : target.sampleData) s.push_back (d.load()); return s; }();
     restore (target, blob);
 
-    EXPECT_EQ (target.instrumentKeys[4].length(), 5000);
+    EXPECT_EQ (target.instrumentKeys[4], juce::String::repeatedString ("x", MultiOutSynth::maxInstrumentKeyLength));
     EXPECT_EQ (target.sampleData[4].load(), samples[4]) << "a key outside the map keeps the sample";
     EXPECT_TRUE (target.instrumentKeys[5].isEmpty());
     EXPECT_EQ (target.kitNameLabel.getText(), juce::String::fromUTF8 ("Kit \xc3\xa9\xe2\x82\xac <>&\"'"));

@@ -24,6 +24,9 @@ KIT_NAME_LABEL = (361, 128, 150, 40)
 SAVE_KIT_BUTTON = (735, 230, 70, 20)      # "Save Kit", then "Save" in the same place
 KIT_NAME_EDITOR = (578, 195, 100, 20)
 USER_KIT_BUTTON = (735, 160, 70, 20)
+NOTICE_BANNER = (6, 600, 838, 36)          # shown only when the user must be told something
+# Two neighbouring points of bare picture, where a moving pointer changes nothing.
+QUIET_POINT = [(60, 150), (62, 152)]
 STRIP_REGIONS = {
     "volume fader": (355, 15, 15, 60),
     "pitch knob": (380, 35, 50, 50),

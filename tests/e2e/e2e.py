@@ -34,7 +34,7 @@ import media  # noqa: E402
 import settings  # noqa: E402
 import x11  # noqa: E402
 
-from common import (DEBUG_LINE, EDITOR_H, EDITOR_W, LATENCY_LIMIT_MS, PAD_POINT, PERIOD, RATE,  # noqa: E402
+from common import (DEBUG_LINE, EDITOR_H, EDITOR_W, LATENCY_LIMIT_MS, PAD_POINT, PERIOD, QUIET_POINT, RATE,  # noqa: E402
                     RESOURCES, SILENCE, START_LIMIT_S, BUDGET_S, StepFailed, check, log)
 
 
@@ -86,8 +86,9 @@ class Processes:
 
 
 class App:
-    def __init__(self, env, name, binary, home, tag):
+    def __init__(self, env, name, binary, home, tag, extra_env=None):
         self.env, self.name, self.binary, self.home, self.tag = env, name, binary, home, tag
+        self.extra_env = extra_env or {}
         self.proc = None
         self.window = None
         self.ports = []
@@ -96,6 +97,7 @@ class App:
     def start(self):
         env = dict(self.env.base_env)
         env["HOME"] = self.home
+        env.update(self.extra_env)
         log_base = os.path.join(self.env.artefacts, self.tag)
         self.stdout_path, self.stderr_path = log_base + ".stdout.txt", log_base + ".stderr.txt"
         self.started = time.monotonic()
@@ -184,17 +186,38 @@ class App:
         return path, media.Image.load(path)
 
     def quit(self, timeout=20.0):
-        """A close request as the window manager sends it; waits for the exit."""
+        """A close request as the window manager sends it; waits for the exit.
+
+        JUCE 7.0.5's Linux event loop looks at the X connection only when its
+        socket becomes readable. If Xlib has already read the close request
+        into its queue during another round trip, the request waits there for
+        the next X event, which a user's mouse always supplies sooner or later.
+        So while waiting the pointer keeps moving over the window, as a hand on
+        the mouse would; a quit that still does not come is a fault."""
         check(self.alive(), "%s is not running" % self.name)
         self.env.display.request_close(self.window)
-        try:
-            rc = self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            where = self.dump_stacks("hang-on-quit")
-            raise StepFailed("%s did not quit within %.0f s of a close request%s"
-                             % (self.name, timeout, where))
+        deadline = time.monotonic() + timeout
+        nudge = 0
+        while True:
+            try:
+                rc = self.proc.wait(0.2)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+            if time.monotonic() > deadline:
+                where = self.dump_stacks("hang-on-quit")
+                raise StepFailed("%s did not quit within %.0f s of a close request%s"
+                                 % (self.name, timeout, where))
+            nudge += 1
+            self.env.display.move(*self.screen(*QUIET_POINT[nudge % 2]))
         self.env.procs.children = [(l, c) for l, c in self.env.procs.children if c is not self.proc]
         return rc
+
+    def kill(self):
+        """SIGKILL, as a crash or a power cut ends the app: nothing of it runs."""
+        os.kill(self.proc.pid, signal.SIGKILL)
+        self.proc.wait(10)
+        self.env.procs.children = [(l, c) for l, c in self.env.procs.children if c is not self.proc]
 
     def dump_stacks(self, label):
         """Every thread's stack of a stuck app, when gdb is there to read them."""
@@ -374,10 +397,19 @@ class Run:
 
     # Helpers shared by the steps.
 
-    def launch(self, name, home, tag):
+    def launch(self, name, home, tag, extra_env=None):
         binary = self.binary(name)
         check(binary is not None, "no %s binary under %s" % (name, self.build_dir))
-        return App(self, name, binary, home, tag).start()
+        return App(self, name, binary, home, tag, extra_env).start()
+
+    def check_window(self, app):
+        """One window titled after the app; for a run without audio."""
+        windows = app.wait_window()
+        names = [app.window_name(w) for w in windows]
+        check(len(windows) == 1 and names[0] == app.name, "%s opened the windows %s" % (app.name, names))
+        app.window = windows[0]
+        app.locate_editor()
+        return "window %r (0x%x)" % (names[0], app.window)
 
     def check_started(self, app):
         """One window titled after the app, its output ports on the server

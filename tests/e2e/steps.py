@@ -12,8 +12,9 @@ import glyphs
 import media
 import settings
 from common import (EDITOR_H, EDITOR_W, INSTRUMENT_BUTTON, KIT_NAME, KIT_NAME_EDITOR, KIT_NAME_LABEL,
-                    MASTER_KNOB, PAD_POINT, PICTURE_LANDMARKS, RESOURCES, SAVE_KIT_BUTTON, STRIP_REGIONS,
-                    TRACK_NUMBER_LABEL, USER_KIT_BUTTON, WINDOW_BACKGROUND, StepFailed, centre, check, log)
+                    MASTER_KNOB, NOTICE_BANNER, PAD_POINT, PICTURE_LANDMARKS, RESOURCES, SAVE_KIT_BUTTON,
+                    STRIP_REGIONS, TRACK_NUMBER_LABEL, USER_KIT_BUTTON, WINDOW_BACKGROUND, StepFailed, centre,
+                    check, log)
 
 DEFAULT_LEVEL = 0.75
 KNOB_DRAG_PX = 80          # downwards: a RotaryVerticalDrag knob turns down
@@ -386,17 +387,23 @@ def open_user_kits(run, app):
     return "the user-kit menu opened and closed"
 
 
+# The last field names the files whose old bytes must be kept aside as
+# "<file>.unreadable": a file that cannot be read, or (7c) the wrapper's file
+# whose saved state cannot be restored; the other file must stay where it is.
 BAD_INPUTS = [
     ("7a", "wrapper file of random bytes, engine file of truncated XML",
-     lambda: random_bytes(4096, 1), lambda: truncated_properties("engine"), None),
+     lambda: random_bytes(4096, 1), lambda: truncated_properties("engine"), None,
+     ("wrapper", "engine")),
     ("7b", "wrapper file of truncated XML, engine file of random bytes",
-     lambda: truncated_properties("wrapper"), lambda: random_bytes(4096, 2), None),
+     lambda: truncated_properties("wrapper"), lambda: random_bytes(4096, 2), None,
+     ("wrapper", "engine")),
     ("7c", "well-formed files with nonsense values (state blob lying about its length, unknown "
-     "device type, popnum 99999)", doctored_wrapper, doctored_engine, open_user_kits),
+     "device type, popnum 99999)", doctored_wrapper, doctored_engine, open_user_kits,
+     ("wrapper",)),
 ]
 
 
-def step_bad_input(run, s, label, wrapper_bytes, engine_bytes, extra):
+def step_bad_input(run, s, label, wrapper_bytes, engine_bytes, extra, kept_aside):
     home = run.new_home("bad-" + label)
     wrapper = settings.wrapper_file(home, "Orvandel")
     engine = settings.orvandel_engine_file(home)
@@ -434,6 +441,190 @@ def step_bad_input(run, s, label, wrapper_bytes, engine_bytes, extra):
                                  "it starts %r" % (e, content[:60]))
         notes.append("quit on close request; the wrapper's file holds a full state again and the engine's "
                      "file is %s" % ("a valid properties file" if content else "empty (no user kits)"))
+        for which, path, original in (("wrapper", wrapper, wrapper_bytes()), ("engine", engine, engine_bytes())):
+            if which in kept_aside:
+                notes.append(check_kept_aside(path, original))
+            else:
+                check(not os.path.exists(path + ".unreadable"), "the readable %s file was set aside" % which)
+        return "\n".join(notes)
+    finally:
+        app.stop()
+
+
+def check_kept_aside(path, original):
+    """The damaged bytes are still there, beside the file, for the user."""
+    aside = path + ".unreadable"
+    check(os.path.exists(aside), "%s was not kept aside as %s" % (path, os.path.basename(aside)))
+    with open(aside, "rb") as f:
+        kept = f.read()
+    check(kept == original or original in kept,
+          "%s does not hold the old bytes of %s" % (os.path.basename(aside), os.path.basename(path)))
+    shown = lambda p: os.path.join(os.path.basename(os.path.dirname(p)), os.path.basename(p))  # noqa: E731
+    return "the old bytes of %s are kept in %s" % (shown(path), os.path.basename(aside))
+
+
+# ----------------------------------------------------------------------------
+# Files that cannot be written, a crash, files that once stopped the app
+
+BANNER_OK = (818, 618)       # the notice's dismiss button, at the strip's right end
+BANNER_SHOWN_PIXELS = 2000   # the pale strip against the picture: about 30,000 pixels differ
+
+
+def banner_pixels(app, img, picture):
+    return media.changed_pixels(editor_region(app, img, NOTICE_BANNER), picture.region(*NOTICE_BANNER))
+
+
+def expect_banner(run, app, picture, label):
+    path, img = app.screenshot(label)
+    n = banner_pixels(app, img, picture)
+    check(n >= BANNER_SHOWN_PIXELS, "no notice in the window (%d pixels of its strip differ from the picture)" % n)
+    crop_editor(run, app, path, NOTICE_BANNER, "%s-%s-notice.png" % (app.tag, label))
+    return "notice shown (%d pixels of its strip differ from the picture) [%s-%s-notice.png]" % (n, app.tag, label)
+
+
+def save_kit_by_ui(run, app, name):
+    """"Save Kit", a name typed into the name editor, "Save"."""
+    app.press(*centre(SAVE_KIT_BUTTON))
+    settle()
+    app.press(*centre(KIT_NAME_EDITOR))
+    settle(0.2)
+    run.xdotool("type", "--delay", "40", name)
+    settle()
+    app.press(*centre(SAVE_KIT_BUTTON))
+
+
+def step_unwritable(run, s):
+    home = run.new_home("unwritable")
+    run.seed_jack_if_needed(home, "Orvandel")
+    # A file where the engine's folder belongs: nothing can be written there,
+    # not even by root, so this holds wherever the run is.
+    blocker = os.path.join(home, ".config", "Orvandel")
+    os.makedirs(os.path.dirname(blocker), exist_ok=True)
+    with open(blocker, "w") as f:
+        f.write("in the way\n")
+    app = run.launch("Orvandel", home, "orvandel-unwritable")
+    try:
+        notes = run.check_started(app)
+        picture = load_picture(s)
+        _p, start = app.screenshot("start")
+        n = banner_pixels(app, start, picture)
+        check(n < BANNER_SHOWN_PIXELS, "a notice shows before anything was saved (%d pixels)" % n)
+
+        save_kit_by_ui(run, app, "Lost Kit")
+        settle()
+        notes.append(expect_banner(run, app, picture, "saved"))
+
+        app.press(*BANNER_OK)
+        settle()
+        _p, dismissed = app.screenshot("dismissed")
+        n = banner_pixels(app, dismissed, picture)
+        check(n < BANNER_SHOWN_PIXELS, "the notice is still there after \"OK\" (%d pixels)" % n)
+        notes.append("\"OK\" dismisses it")
+
+        rc = app.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+        with open(blocker) as f:
+            check(f.read() == "in the way\n", "the file in the folder's place was changed")
+        _props, state = settings.read_wrapper_state(home, "Orvandel")
+        check(state.tag == "Orvandel", "the wrapper's state was not saved")
+        notes.append("quit on close request; the wrapper's own file was still written")
+        return "\n".join(notes)
+    finally:
+        app.stop()
+
+
+# A JACK client killed outright stops the run's JACK server (its dummy driver
+# in sync mode waits for the dead client for ever), so the app killed here
+# runs without audio: it finds no server of that name and opens no device.
+NO_JACK = {"JACK_DEFAULT_SERVER": "orvandel-e2e-no-such-server"}
+
+
+def step_kill(run, s):
+    home = run.new_home("kill")
+    app = run.launch("Orvandel", home, "orvandel-kill", NO_JACK)
+    try:
+        notes = [run.check_window(app)]
+
+        # A knob turned: written a few seconds later, without any quit.
+        kx, ky = centre(MASTER_KNOB)
+        sx, sy = app.screen(kx, ky)
+        run.display.drag(sx, sy, sx, sy + KNOB_DRAG_PX)
+        settle(4.5)
+        _p, turned = app.screenshot("turned")
+        knob = editor_region(app, turned, MASTER_KNOB)
+
+        # A kit saved, and the app killed half a second after "Save".
+        save_kit_by_ui(run, app, KIT_NAME)
+        settle(0.5)
+        app.kill()
+        notes.append("killed with SIGKILL 0.5 s after \"Save\"")
+    finally:
+        app.stop()
+
+    # What an interrupted write would have left, long enough ago to be stale.
+    config = os.path.join(home, ".config")
+    leftovers = [os.path.join(config, "Orvandel_temp0badf00d.settings"),
+                 os.path.join(config, "Orvandel", "Orvandel_tempdeadbeef.settings")]
+    for path in leftovers:
+        with open(path, "w") as f:
+            f.write("<PROPERTIES/>")
+        old = time.time() - 600
+        os.utime(path, (old, old))
+
+    app2 = run.launch("Orvandel", home, "orvandel-kill-restart", NO_JACK)
+    try:
+        notes.append("restart: " + run.check_window(app2))
+        kits = read_engine(home, "Orvandel")
+        check(kits.get("popnum") == "1" and kits.get("kitname0") == KIT_NAME,
+              "the kit saved before the kill is gone: popnum %r, kitname0 %r" % (kits.get("popnum"), kits.get("kitname0")))
+        _props, state = settings.read_wrapper_state(home, "Orvandel")
+        level = state.param("level")
+        check(level is not None and level < DEFAULT_LEVEL - 0.1,
+              "the master volume turned before the kill was not saved: %s" % level)
+        _p, restarted = app2.screenshot("restarted")
+        dk = media.changed_pixels(knob, editor_region(app2, restarted, MASTER_KNOB))
+        check(dk <= 4, "the master knob is not where it was left before the kill (%d pixels differ)" % dk)
+        for path in leftovers:
+            check(not os.path.exists(path), "%s was not removed at start" % os.path.basename(path))
+        notes.append("after the restart: kit %r in the engine file, level %.2f in the wrapper's file, the knob as "
+                     "left, the stale temporary files removed" % (kits.get("kitname0"), level))
+        rc = app2.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+        return "\n".join(notes)
+    finally:
+        app2.stop()
+
+
+def nested_engine_file():
+    return b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n' + b"<a>" * 200000
+
+
+def looping_wrapper_file():
+    return b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <?pi?>text\n</PROPERTIES>\n'
+
+
+def step_damaged_files(run, s):
+    home = run.new_home("damaged")
+    wrapper = settings.wrapper_file(home, "Orvandel")
+    engine = settings.orvandel_engine_file(home)
+    os.makedirs(os.path.dirname(engine), exist_ok=True)
+    with open(wrapper, "wb") as f:
+        f.write(looping_wrapper_file())
+    with open(engine, "wb") as f:
+        f.write(nested_engine_file())
+    app = run.launch("Orvandel", home, "orvandel-damaged")
+    try:
+        notes = run.check_started(app)
+        notes.append(run.wait_for_debug_line(app))
+        notes.append(run.play_and_check(app, 1, "surdo")[1])
+        notes.append(expect_banner(run, app, load_picture(s), "start"))
+        notes.append(check_kept_aside(wrapper, looping_wrapper_file()))
+        notes.append(check_kept_aside(engine, nested_engine_file()))
+        rc = app.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+        _props, state = settings.read_wrapper_state(home, "Orvandel")
+        check(state.tag == "Orvandel", "the wrapper's file holds no state after quitting")
+        notes.append("quit on close request; the wrapper's file holds a full state again")
         return "\n".join(notes)
     finally:
         app.stop()
@@ -458,9 +649,18 @@ def run_all(run):
         s.app.stop()
     run.step("6 Tessivox: starts, opens its window and ports, pads 1 and 13 play",
              lambda: step_tessivox(run, s))
-    for label, title, wb, eb, extra in BAD_INPUTS:
-        run.step("%s Bad input: %s: starts, plays, writes valid files on quit" % (label, title),
-                 lambda wb=wb, eb=eb, label=label, extra=extra: step_bad_input(run, s, label, wb, eb, extra))
+    for label, title, wb, eb, extra, aside in BAD_INPUTS:
+        run.step("%s Bad input: %s: starts, plays, keeps the old bytes aside, writes valid files on quit"
+                 % (label, title),
+                 lambda wb=wb, eb=eb, label=label, extra=extra, aside=aside:
+                 step_bad_input(run, s, label, wb, eb, extra, aside))
+    run.step("8 Unwritable: a kit that cannot be saved (a file where the settings folder belongs) is told "
+             "in the window", lambda: step_unwritable(run, s))
+    run.step("9 Damaged files that stopped the app (an instruction then text; 200,000 nested elements): "
+             "it starts, plays, keeps them aside and says so", lambda: step_damaged_files(run, s))
+    # Last: of all steps, only this one ends an app by force.
+    run.step("10 Kill: a knob turned and a kit saved survive kill -9 half a second after \"Save\"; "
+             "what an interrupted write left is removed", lambda: step_kill(run, s))
     if run.latencies:
         log("      latency, press to first non-silent output block: " +
             ", ".join("%s pad %d %.1f ms" % (t, p, ms) for t, p, ms in run.latencies))

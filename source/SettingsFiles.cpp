@@ -1,0 +1,125 @@
+#include "SettingsFiles.h"
+
+#include "SafeXmlText.h"
+
+namespace
+{
+// A write takes milliseconds; a temporary file older than this belongs to a
+// write that will never finish, not to one another instance is making now.
+constexpr juce::int64 staleTemporaryFileAgeMs = 10000;
+
+juce::File asideName (const juce::File& file)
+{
+    return juce::File (file.getFullPathName() + ".unreadable");
+}
+
+/** Makes room for a new set-aside copy: the newest one is always
+    "<name>.unreadable", older ones are kept under a numbered name.
+*/
+bool freeAsideName (const juce::File& aside)
+{
+    return ! aside.exists() || aside.moveFileTo (aside.getNonexistentSibling (true));
+}
+} // namespace
+
+//==============================================================================
+juce::String SettingsFiles::whyUnreadable (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    const auto size = file.getSize();
+
+    if (size == 0)
+        return {};
+
+    // Checked before reading, so that a huge file costs nothing at start.
+    if (size > (juce::int64) SafeXmlText::maxBytes)
+        return "it is " + juce::File::descriptionOfSizeInBytes (size) + ", far larger than a settings file can be";
+
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return "it cannot be opened for reading";
+
+    if (auto problem = SafeXmlText::whyUnsafe (bytes.getData(), bytes.getSize()); problem.isNotEmpty())
+        return problem;
+
+    // JUCE would read it as nothing and later write over it; keep it instead.
+    if (juce::parseXMLIfTagMatches (bytes.toString(), "PROPERTIES") == nullptr)
+        return "it is not a settings file that can be read";
+
+    return {};
+}
+
+juce::File SettingsFiles::setAside (const juce::File& file)
+{
+    const auto aside = asideName (file);
+    return freeAsideName (aside) && file.moveFileTo (aside) ? aside : juce::File();
+}
+
+juce::File SettingsFiles::keepCopyAside (const juce::File& file)
+{
+    const auto aside = asideName (file);
+    return freeAsideName (aside) && file.copyFileTo (aside) ? aside : juce::File();
+}
+
+void SettingsFiles::removeStaleTemporaryFiles (const juce::File& settingsFile)
+{
+    const auto folder = settingsFile.getParentDirectory();
+
+    if (settingsFile == juce::File() || ! folder.isDirectory())
+        return;
+
+    const auto pattern = settingsFile.getFileNameWithoutExtension() + "_temp*" + settingsFile.getFileExtension();
+    const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::milliseconds (staleTemporaryFileAgeMs);
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, pattern, juce::File::findFiles))
+        if (entry.getModificationTime() < staleBefore)
+            entry.getFile().deleteFile();
+}
+
+juce::String SettingsFiles::whyNotWritten (const juce::File& file)
+{
+    if (file == juce::File())
+        return "there is no place to keep it";
+
+    if (file.isDirectory())
+        return "a folder of that name is in the way";
+
+    for (auto folder = file.getParentDirectory(); ! folder.isRoot(); folder = folder.getParentDirectory())
+    {
+        if (folder.existsAsFile())
+            return folder.getFullPathName() + " is a file, not a folder";
+
+        if (folder.isDirectory())
+            break;
+    }
+
+    return "its folder cannot be written to (no permission, or the disk is full)";
+}
+
+juce::StringArray SettingsFiles::makeValuesInert (juce::PropertySet& store)
+{
+    juce::StringArray changed;
+    const auto all = store.getAllProperties(); // a copy: the store changes below
+
+    for (int i = 0; i < all.size(); ++i)
+    {
+        const auto& value = all.getAllValues()[i];
+
+        if (const auto inert = SafeXmlText::makeInert (value); inert != value)
+        {
+            store.setValue (all.getAllKeys()[i], inert);
+            changed.add (all.getAllKeys()[i]);
+        }
+    }
+
+    return changed;
+}
+
+juce::File SettingsFiles::standInFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getNonexistentChildFile ("settings-not-opened", {}, false);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+/** The care both settings files get (the engine's user kits and the
+    standalone wrapper's own): checked before JUCE reads them, set aside
+    rather than overwritten when damaged, and explained in plain words when
+    they cannot be written.
+*/
+namespace SettingsFiles
+{
+/** Why a settings file must not be handed to JUCE's properties reader, or an
+    empty string when it may be: also when there is no file or it is empty.
+*/
+juce::String whyUnreadable (const juce::File& file);
+
+/** Moves a file aside as "<name>.unreadable", numbering an older one that is
+    already there, so that no set-aside copy is ever lost. Returns where the
+    file went, or juce::File() when it could not be moved.
+*/
+juce::File setAside (const juce::File& file);
+
+/** Like setAside, but copies: for a file that is still in use. */
+juce::File keepCopyAside (const juce::File& file);
+
+/** Removes what an interrupted write of this file left behind: JUCE writes
+    "<name>_temp<hex><suffix>" beside it and renames that over the file. Only
+    files old enough that no running write can own them are removed.
+*/
+void removeStaleTemporaryFiles (const juce::File& settingsFile);
+
+/** Why a write of this file has just failed, in words the user can act on. */
+juce::String whyNotWritten (const juce::File& file);
+
+/** Makes every value of a store one that JUCE can save again (see
+    SafeXmlText::makeInert); returns the keys whose values had to change.
+*/
+juce::StringArray makeValuesInert (juce::PropertySet& store);
+
+/** Where a settings store can be opened when its damaged file could not be
+    moved out of the way: a path with nothing to read, which is never written.
+*/
+juce::File standInFolder();
+} // namespace SettingsFiles

@@ -1,0 +1,263 @@
+#include "PluginEditor.h"
+#include "SafeXmlText.h"
+#include "SettingsFiles.h"
+#include "SettingsTestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace
+{
+juce::File engineFile (const TemporaryHome& home)
+{
+#if ORVANDEL_TESSIVOX
+    return home.getFolder().getChildFile (".config/Tessivox/UserKits/Tessivox.settings");
+#else
+    return home.getFolder().getChildFile (".config/Orvandel/Orvandel.settings");
+#endif
+}
+
+juce::File asideOf (const juce::File& file) { return juce::File (file.getFullPathName() + ".unreadable"); }
+
+void write (const juce::File& file, const std::string& bytes)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+}
+
+std::string read (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
+}
+
+const std::string oneKit = R"(<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <!-- edited by hand -->
+  <VALUE name="popnum" val="1"/>
+  <VALUE name="kitname0" val="Kept"/>
+  <VALUE name="0tr0" val="Crash"/>
+</PROPERTIES>
+)";
+
+/** Sets or clears a folder's immutable flag: the one way to make a folder
+    that even root cannot change. False where the file system or the
+    process's rights do not allow it.
+*/
+bool setImmutable (const juce::File& folder, bool immutable)
+{
+    const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+
+    if (fd < 0)
+        return false;
+
+    int flags = 0;
+    bool done = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+
+    if (done)
+    {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+
+    ::close (fd);
+    return done;
+}
+} // namespace
+
+//==============================================================================
+TEST (SettingsFileGuard, AnEngineFileTheReaderCannotTakeIsSetAsideAndTheAppStartsWithoutIt)
+{
+    std::string deeplyNested = R"(<?xml version="1.0"?><PROPERTIES>)";
+
+    for (int i = 0; i < 200000; ++i)
+        deeplyNested += "<a>";
+
+    const struct
+    {
+        std::string bytes;
+        const char* what;
+    } damaged[] = {
+        { R"(<?xml version="1.0"?><PROPERTIES><?pi?>text</PROPERTIES>)", "an instruction followed by text (the reader loops for ever)" },
+        { deeplyNested, "200,000 nested elements (the reader recurses until it crashes)" },
+        { R"(<?xml version="1.0"?><PROPERTIES><VALUE name="kitname0" val=")"
+          "\xe2\x82",
+          "a character cut off at the end" },
+        { R"(<?xml version="1.0"?><PROPERTIES><VALUE name="a" val="&"/></PROPERTIES>)", "an incomplete escape" },
+        { std::string (2 * SafeXmlText::maxBytes, ' '), "a file far too large" },
+        { "PROP\x01\0\0\0popnum\0\x31\0"s, "JUCE's binary format, which this app never writes" },
+        { R"(<?xml version="1.0"?><PROPERTIES><VALUE name="popnum" val="3"/>)", "cut off before its end" },
+        { "\x01\x02 random bytes", "not XML" },
+    };
+
+    for (const auto& file : damaged)
+    {
+        SCOPED_TRACE (file.what);
+        TemporaryHome home;
+        write (engineFile (home), file.bytes);
+
+        MultiOutSynth synth;
+        synth.retrievePop();
+        EXPECT_EQ (synth.userKitMenu.getNumItems(), 0);
+        EXPECT_EQ (read (asideOf (engineFile (home))), file.bytes) << "the old bytes are kept";
+
+        ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+        EXPECT_TRUE (synth.notices.getWaiting()[0].contains (engineFile (home).getFullPathName()));
+        EXPECT_TRUE (synth.notices.getWaiting()[0].contains (asideOf (engineFile (home)).getFileName()));
+
+        // Kits are saved again into a file of their own.
+        synth.settings.getUserSettings()->setValue ("popnum", 0);
+        EXPECT_TRUE (synth.settings.getUserSettings()->saveIfNeeded());
+        EXPECT_NE (juce::parseXML (engineFile (home)), nullptr);
+    }
+}
+
+TEST (SettingsFileGuard, AReadableEngineFileIsReadAsItIs)
+{
+    for (const auto& bytes : { oneKit, std::string() })
+    {
+        TemporaryHome home;
+        write (engineFile (home), bytes);
+
+        MultiOutSynth synth;
+        synth.retrievePop();
+        EXPECT_EQ (synth.userKitMenu.getNumItems(), bytes.empty() ? 0 : 1);
+        EXPECT_TRUE (synth.notices.getWaiting().isEmpty()) << synth.notices.getWaiting()[0];
+        EXPECT_FALSE (asideOf (engineFile (home)).exists());
+        EXPECT_EQ (read (engineFile (home)), bytes);
+    }
+}
+
+TEST (SettingsFileGuard, EveryFileSetAsideIsKeptTheNewestUnderTheShortName)
+{
+    TemporaryHome home;
+    const auto file = engineFile (home);
+
+    for (const auto* bytes : { "first damage", "second damage", "third damage" })
+    {
+        write (file, bytes);
+        MultiOutSynth synth;
+    }
+
+    EXPECT_EQ (read (asideOf (file)), "third damage");
+
+    juce::StringArray older;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, "*.unreadable"))
+        if (entry.getFile() != asideOf (file))
+            older.add (read (entry.getFile()));
+
+    older.sort (false);
+    EXPECT_EQ (older, juce::StringArray ({ "first damage", "second damage" }));
+}
+
+TEST (SettingsFileGuard, ANoticeFoundBeforeTheWindowOpensIsShownWhenItDoes)
+{
+    TemporaryHome home;
+    write (engineFile (home), "<PROPERTIES><?pi?>text</PROPERTIES>");
+
+    MultiOutSynth synth;
+    ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+
+    {
+        NewProject2AudioProcessorEditor editor (synth);
+        ASSERT_EQ (editor.noticeBanner.getParentComponent(), &editor);
+        EXPECT_TRUE (editor.noticeBanner.isVisible());
+        EXPECT_EQ (editor.noticeBanner.getShownText(), synth.notices.getWaiting()[0]);
+
+        editor.noticeBanner.getDismissButton().triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_FALSE (editor.noticeBanner.isVisible());
+    }
+
+    // Told once: a later window has nothing to show.
+    NewProject2AudioProcessorEditor later (synth);
+    EXPECT_EQ (later.noticeBanner.getParentComponent(), nullptr);
+}
+
+TEST (SettingsFileGuard, ADamagedFileThatCannotBeMovedIsLeftAloneAndNeverRead)
+{
+    TemporaryHome home;
+    const auto file = engineFile (home);
+    write (file, "<PROPERTIES><?pi?>text</PROPERTIES>");
+
+    if (! setImmutable (file.getParentDirectory(), true))
+        GTEST_SKIP() << "no way to make a folder unchangeable here";
+
+    const auto undo = std::unique_ptr<const juce::File, void (*) (const juce::File*)> (
+        &file, [] (const juce::File* f)
+        { setImmutable (f->getParentDirectory(), false); });
+
+    {
+        MultiOutSynth synth;
+        auto& store = *synth.settings.getUserSettings();
+        store.setValue ("popnum", 1);
+        EXPECT_FALSE (store.saveIfNeeded());
+        EXPECT_NE (store.getFile().getParentDirectory(), file.getParentDirectory());
+        ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+        EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("could not be moved aside"));
+    }
+
+    EXPECT_EQ (read (file), "<PROPERTIES><?pi?>text</PROPERTIES>");
+}
+
+TEST (SettingsFileGuard, WhatAnInterruptedWriteLeftIsRemovedAtStart)
+{
+    TemporaryHome home;
+    const auto folder = engineFile (home).getParentDirectory();
+    const auto stem = engineFile (home).getFileNameWithoutExtension();
+    folder.createDirectory();
+
+    const auto stale = folder.getChildFile (stem + "_temp5f3e2a1b.settings");
+    const auto beingWritten = folder.getChildFile (stem + "_temp0c0ffee0.settings");
+    const auto someoneElses = folder.getChildFile ("Other_temp5f3e2a1b.settings");
+
+    for (const auto& f : { stale, beingWritten, someoneElses })
+        write (f, "<PROPERTIES/>");
+
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5);
+    stale.setLastModificationTime (longAgo);
+    someoneElses.setLastModificationTime (longAgo);
+
+    MultiOutSynth synth;
+    EXPECT_FALSE (stale.exists());
+    EXPECT_TRUE (beingWritten.exists()) << "another instance may be writing it right now";
+    EXPECT_TRUE (someoneElses.exists());
+}
+
+TEST (SettingsFileGuard, AValueJuceWouldHangOnWhenSavingIsDisarmedAndTheFileKept)
+{
+    TemporaryHome home;
+    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="popnum" val="1"/>
+  <VALUE name="kitname0" val="Fine"/>
+  <VALUE name="hand-edited" val="&lt;a&gt;&lt;?pi?&gt;text&lt;/a&gt;"/>
+</PROPERTIES>
+)";
+    write (engineFile (home), text);
+
+    MultiOutSynth synth;
+    auto& store = *synth.settings.getUserSettings();
+
+    // Saving parses every value: this returns only because the value was disarmed.
+    store.setValue ("popnum", 1);
+    EXPECT_TRUE (store.save());
+
+    EXPECT_FALSE (store.getValue ("hand-edited").containsChar ('<'));
+    EXPECT_EQ (store.getValue ("kitname0"), "Fine");
+    EXPECT_EQ (read (asideOf (engineFile (home))), text);
+    ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+    EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("hand-edited")) << synth.notices.getWaiting()[0];
+}

@@ -1,0 +1,254 @@
+#include "Main.h"
+#include "SafeXmlText.h"
+#include "SettingsTestHome.h"
+#include "StandaloneApp.h"
+#include "StateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace StateTestSupport;
+
+namespace
+{
+juce::File wrapperFile() { return wrapperSettingsOptions().getDefaultFile(); }
+juce::File asideOf (const juce::File& file) { return juce::File (file.getFullPathName() + ".unreadable"); }
+
+void writeBytes (const juce::File& file, const std::string& bytes)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+}
+
+std::string readBytes (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
+}
+
+juce::String propertiesWith (const juce::String& state)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+           "  <VALUE name=\"audioSetup\">\n    <DEVICESETUP deviceType=\"JACK\"/>\n  </VALUE>\n"
+           "  <VALUE name=\"filterState\" val=\""
+           + state + "\"/>\n</PROPERTIES>\n";
+}
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+
+    for (int i = 0; i < times; ++i)
+        result += text;
+
+    return result;
+}
+
+juce::String encoded (const juce::MemoryBlock& blob) { return blob.toBase64Encoding(); }
+
+juce::MemoryBlock stateAround (const juce::String& xml)
+{
+    juce::MemoryBlock blob;
+    {
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xml.getNumBytesAsUTF8() + 1);
+        out << xml;
+        out.writeByte (0);
+    }
+    return blob;
+}
+
+/** The wrapper's settings opened as our app opens them, after the check. */
+struct PreparedSettings
+{
+    PreparedSettings() { properties.setStorageParameters (wrapperSettingsOptions()); }
+
+    juce::StringArray prepare() { return prepareWrapperSettings (properties); }
+    juce::PropertiesFile& settings() { return *properties.getUserSettings(); }
+
+    juce::ApplicationProperties properties;
+};
+
+/** The state the wrapper's settings hold, restored into a fresh processor. */
+void restoreSavedState (juce::PropertiesFile& settings, MultiOutSynth& into)
+{
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (settings.getValue ("filterState")));
+    restore (into, state);
+}
+} // namespace
+
+//==============================================================================
+TEST (SettingsWrapper, AWrapperFileTheReaderCannotTakeIsSetAsideBeforeTheWrapperReadsIt)
+{
+    const std::string damaged[] = {
+        R"(<?xml version="1.0"?><PROPERTIES><?pi?>text</PROPERTIES>)",
+        R"(<?xml version="1.0"?><PROPERTIES>)" + repeated ("<a>", 200000),
+        "<PROPERTIES><VALUE name=\"x\" val=\"\xf0\x9f\x98",
+        R"(<?xml version="1.0"?><PROPERTIES><VALUE name="audioSetup">)",
+        std::string (SafeXmlText::maxBytes + 1, ' '),
+    };
+
+    for (const auto& bytes : damaged)
+    {
+        TemporaryHome home;
+        writeBytes (wrapperFile(), bytes);
+
+        PreparedSettings prepared;
+        const auto notices = prepared.prepare();
+
+        ASSERT_EQ (notices.size(), 1) << bytes.substr (0, 80);
+        EXPECT_TRUE (notices[0].contains (wrapperFile().getFullPathName())) << notices[0];
+        EXPECT_TRUE (notices[0].contains (asideOf (wrapperFile()).getFileName())) << notices[0];
+        EXPECT_EQ (readBytes (asideOf (wrapperFile())), bytes) << "the old bytes are kept";
+        EXPECT_TRUE (prepared.settings().getValue ("filterState").isEmpty()) << "as the wrapper reads it";
+
+        // The wrapper writes a valid file of its own again.
+        prepared.settings().setValue ("windowX", 10);
+        EXPECT_TRUE (prepared.settings().saveIfNeeded());
+        EXPECT_NE (juce::parseXML (wrapperFile()), nullptr);
+    }
+}
+
+TEST (SettingsWrapper, AStateThatCannotBeRestoredIsKeptAsideAndDroppedAndTheRestIsUsed)
+{
+    const juce::String root (JucePlugin_Name);
+
+    const juce::String unrestorable[] = {
+        encoded (stateAround ("<" + root + " inst0=\"Crash\"><?pi?>text</" + root + ">")),
+        encoded (stateAround ("<Other inst0=\"Crash\"/>")),
+        encoded (stateAround ("<" + root + " inst0=\"Crash")),
+        "no state at all",
+    };
+
+    for (const auto& state : unrestorable)
+    {
+        SCOPED_TRACE (state.substring (0, 40));
+        TemporaryHome home;
+        const auto text = propertiesWith (state).toStdString();
+        writeBytes (wrapperFile(), text);
+
+        PreparedSettings prepared;
+        const auto notices = prepared.prepare();
+
+        ASSERT_EQ (notices.size(), 1);
+        EXPECT_TRUE (notices[0].contains ("could not be restored")) << notices[0];
+        EXPECT_TRUE (notices[0].contains (asideOf (wrapperFile()).getFileName())) << notices[0];
+        EXPECT_EQ (readBytes (asideOf (wrapperFile())), text);
+        EXPECT_TRUE (prepared.settings().getValue ("filterState").isEmpty()) << "as the wrapper reads it";
+        EXPECT_NE (prepared.settings().getXmlValue ("audioSetup"), nullptr) << "the device set-up is still used";
+    }
+}
+
+TEST (SettingsWrapper, AValueJuceWouldHangOnWhenSavingIsDisarmedAndTheFileKept)
+{
+    TemporaryHome home;
+    const std::string text = "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"lastStateFile\" val=\"&lt;a&gt;&lt;?pi?&gt;x&lt;/a&gt;\"/>\n</PROPERTIES>\n";
+    writeBytes (wrapperFile(), text);
+
+    PreparedSettings prepared;
+    const auto notices = prepared.prepare();
+
+    ASSERT_EQ (notices.size(), 1);
+    EXPECT_TRUE (notices[0].contains ("lastStateFile")) << notices[0];
+    EXPECT_EQ (readBytes (asideOf (wrapperFile())), text);
+    EXPECT_TRUE (prepared.settings().save()); // returns: the value no longer hangs the reader
+}
+
+TEST (SettingsWrapper, AGoodWrapperFileIsLeftAsItIs)
+{
+    TemporaryHome home;
+    MultiOutSynth synth;
+    customise (synth);
+    const auto text = propertiesWith (encoded (stateOf (synth))).toStdString();
+    writeBytes (wrapperFile(), text);
+
+    const auto staleTemporary = wrapperFile().getSiblingFile (wrapperFile().getFileNameWithoutExtension() + "_temp1234abcd.settings");
+    writeBytes (staleTemporary, "<PROPERTIES/>");
+    staleTemporary.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+
+    PreparedSettings prepared;
+    EXPECT_TRUE (prepared.prepare().isEmpty());
+    EXPECT_FALSE (asideOf (wrapperFile()).exists());
+    EXPECT_EQ (readBytes (wrapperFile()), text);
+    EXPECT_FALSE (staleTemporary.exists());
+
+    MultiOutSynth restored;
+    restoreSavedState (prepared.settings(), restored);
+    EXPECT_EQ (restored.kitNameLabel.getText(), synth.kitNameLabel.getText());
+}
+
+//==============================================================================
+class StateKeeperTest : public ::testing::Test
+{
+protected:
+    TemporaryHome home;
+    MultiOutSynth synth;
+    juce::PropertiesFile settings { wrapperFile(), wrapperSettingsOptions() };
+    StateKeeper keeper { settings, [this]
+                         { return &synth; } };
+
+    void SetUp() override { keeper.rememberCurrentState(); }
+
+    void changeLevel (float value) { synth.valueTreeState.getParameter ("level")->setValueNotifyingHost (value); }
+};
+
+TEST_F (StateKeeperTest, AChangeIsWrittenWithinSecondsAndNothingElse)
+{
+    keeper.writeIfChanged();
+    EXPECT_FALSE (wrapperFile().exists()) << "an unchanged state is not written";
+
+    // A knob, then a kit: each is on disk a few seconds later, without a quit.
+    changeLevel (0.2f);
+
+    for (int waited = 0; waited < 3 * StateKeeper::checkIntervalMs && ! wrapperFile().exists(); waited += 50)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    {
+        MultiOutSynth restored;
+        juce::PropertiesFile onDisk (wrapperFile(), wrapperSettingsOptions());
+        restoreSavedState (onDisk, restored);
+        EXPECT_FLOAT_EQ (restored.valueTreeState.getParameter ("level")->getValue(), 0.2f);
+    }
+
+    synth.instrumentKeys[4] = "Crash";
+    synth.kitNameLabel.setText ("Changed", juce::dontSendNotification);
+    keeper.writeIfChanged();
+
+    MultiOutSynth restored;
+    juce::PropertiesFile onDisk (wrapperFile(), wrapperSettingsOptions());
+    restoreSavedState (onDisk, restored);
+    EXPECT_EQ (restored.instrumentKeys[4], "Crash");
+    EXPECT_EQ (restored.kitNameLabel.getText(), "Changed");
+    EXPECT_TRUE (synth.notices.getWaiting().isEmpty());
+}
+
+TEST_F (StateKeeperTest, AStateThatCannotBeWrittenIsToldOnceUntilAWriteSucceeds)
+{
+    wrapperFile().createDirectory(); // in the way of the file, even for root
+
+    changeLevel (0.2f);
+    keeper.writeIfChanged();
+    changeLevel (0.3f);
+    keeper.writeIfChanged();
+
+    ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+    EXPECT_TRUE (synth.notices.getWaiting()[0].contains (wrapperFile().getFullPathName()));
+    EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("could not be saved"));
+    synth.notices.dismissOldest();
+
+    wrapperFile().deleteRecursively();
+    changeLevel (0.4f);
+    keeper.writeIfChanged();
+    EXPECT_TRUE (wrapperFile().existsAsFile());
+    EXPECT_TRUE (synth.notices.getWaiting().isEmpty());
+
+    wrapperFile().deleteFile();
+    wrapperFile().createDirectory();
+    changeLevel (0.5f);
+    keeper.writeIfChanged();
+    EXPECT_EQ (synth.notices.getWaiting().size(), 1) << "failing again after a success is told again";
+}
