@@ -16,10 +16,8 @@ class TemporaryHome
 {
 public:
     TemporaryHome()
-        : home (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("orvandel-home", {}, false))
+        : home (makeUniqueFolder())
     {
-        home.createDirectory();
         setVariable ("HOME", home.getFullPathName());
         setVariable ("XDG_CONFIG_HOME", std::nullopt);
     }
@@ -42,6 +40,23 @@ public:
     }
 
 private:
+    /** A new folder no other process can be handed: CTest runs the tests in
+        parallel processes, and a name merely not taken yet could be taken by
+        two of them at once.
+    */
+    static juce::File makeUniqueFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("orvandel-home-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+
+        if (::mkdtemp (pattern.data()) == nullptr)
+            return {};
+
+        return juce::File (juce::String (pattern));
+    }
+
     static std::optional<juce::String> readVariable (const char* name)
     {
         if (auto* value = std::getenv (name))
