@@ -2,7 +2,6 @@
 #include "SynthesisKit.h"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 namespace samples
@@ -13,12 +12,15 @@ namespace
 {
 //==============================================================================
 // What an instrument hands to the finishing stage: its channels at full
-// resolution and how long its natural ending should be faded.
+// resolution. Every instrument dies away by itself to 40 dB under its peak
+// before the last 10 ms, which the finishing stage fades to exactly zero only
+// to guard against a click.
 struct Voice
 {
     std::vector<Signal> channels;
-    double fadeOutSeconds = 0.005;
 };
+
+constexpr double endFadeSeconds = 0.010;
 
 double peakOf (const Signal& s)
 {
@@ -41,7 +43,7 @@ void normalise (Signal& s, double target)
 
 // Two channels around a mono core: the side signal is added to one channel
 // and subtracted from the other, so the mono sum is exactly twice the core.
-Voice stereo (const Signal& mid, const Signal& side, double fadeOutSeconds)
+Voice stereo (const Signal& mid, const Signal& side)
 {
     Voice v;
     v.channels = { mid, mid };
@@ -52,7 +54,6 @@ Voice stereo (const Signal& mid, const Signal& side, double fadeOutSeconds)
         v.channels[1][i] -= side[i];
     }
 
-    v.fadeOutSeconds = fadeOutSeconds;
     return v;
 }
 
@@ -130,9 +131,10 @@ void addTone (Signal& out, double rate, FrequencyAt frequencyAt, Shape shape, do
 
 //==============================================================================
 // Jingles of a pandeiro: small brass discs that strike each other several
-// times after the stroke. Each pair rings at a handful of inharmonic modes,
+// times after the stroke, each time a little less hard (by a factor between
+// keepLeast and keepMost). Each pair rings at a handful of inharmonic modes,
 // re-excited by every collision.
-Signal jingles (int length, double rate, Random& random, int pairs, double rattleSeconds, double collisionsPerPair)
+Signal jingles (int length, double rate, Random& random, int pairs, double rattleSeconds, double collisionsPerPair, double keepLeast = 0.5, double keepMost = 0.8)
 {
     Signal out ((size_t) length, 0.0);
     Signal sizzleEnvelope ((size_t) length, 0.0);
@@ -155,7 +157,7 @@ Signal jingles (int length, double rate, Random& random, int pairs, double rattl
                 sizzleEnvelope[i] += strength * decay ((double) (i - start) / rate, 0.006);
 
             t += random.range (0.006, 0.020) * (1.0 + 0.35 * c);
-            strength *= random.range (0.5, 0.8);
+            strength *= random.range (keepLeast, keepMost);
         }
 
         // Two thin discs per pair, each with a dense set of short inharmonic
@@ -191,7 +193,11 @@ Signal jingles (int length, double rate, Random& random, int pairs, double rattl
     return filtered (out, Biquad::highPass (rate, 1800.0, 0.7));
 }
 
-//==============================================================================
+// A deep surdo struck with a felt mallet and muted by the player's hand as
+// the note dies. The boom sinks from a sharper start as the head relaxes; the
+// membrane's upper modes and the answering second head ring a little above
+// it; the felt gives a soft, short thud. The muting hand makes the decay
+// quicken towards the end, so the note is gone before the file ends.
 Voice surdo (const SampleRecipe& entry)
 {
     const double rate = entry.sampleRate;
@@ -199,37 +205,57 @@ Voice surdo (const SampleRecipe& entry)
     Random random (0x5D0);
     Signal body ((size_t) n, 0.0);
 
-    // The boom: a low fundamental that starts sharp and sinks as the head relaxes.
-    const Glide glide { 0.24, 0.055 };
+    const Glide glide { 0.15, 0.045 };
     addTone (
         body, rate, [&] (double t)
         { return 57.0 * glide.factor (t); },
         [] (double t, double phase)
-        { return rise (t, 0.0018) * (0.72 * decay (t, 0.20) + 0.28 * decay (t, 0.55)) * std::sin (phase); });
+        { return rise (t, 0.002) * decay (t, 0.39) * std::sin (phase); });
 
-    // The second head answers a little above, then the membrane's upper modes.
-    addModes (body, rate, 57.0, { { 1.47, 0.30, 0.25 }, { 1.59, 0.55, 0.16 }, { 2.14, 0.40, 0.11 }, { 2.30, 0.35, 0.10 }, { 2.65, 0.25, 0.08 }, { 2.92, 0.20, 0.07 }, { 3.16, 0.15, 0.06 }, { 3.50, 0.12, 0.05 }, { 4.06, 0.09, 0.045 }, { 4.60, 0.07, 0.04 }, { 5.10, 0.05, 0.035 }, { 5.70, 0.04, 0.03 } }, glide, 0.0018, random);
+    // Heard close to where the mallet lands, the modes all swing off together.
+    const std::vector<Mode> membrane { { 1.47, 0.20, 0.20 }, { 1.78, 0.95, 0.105 }, { 2.16, 0.95, 0.10 }, { 2.55, 0.95, 0.095 }, { 2.95, 0.95, 0.09 }, { 3.40, 0.95, 0.085 } };
+    addModes (body, rate, 57.0, membrane, { 0.03, 0.045 }, 0.002, random, true);
 
-    // Felt mallet: a soft low thud and a short knock, with a trace of leather click.
-    mixInto (body, filtered (noiseBurst (n, rate, 0.0004, 0.009, random), Biquad::lowPass (rate, 1200.0, 0.7)), 3.0);
-    addModes (body, rate, 340.0, { { 1.0, 0.45, 0.015 } }, {}, 0.0005, random);
-    mixInto (body, filtered (noiseBurst (n, rate, 0.0001, 0.0015, random), Biquad::highPass (rate, 2500.0, 0.7)), 0.5);
+    // The head's many higher modes, each faint, take a few milliseconds to
+    // gather as the motion spreads out from under the felt: the attack stays
+    // soft while they give the drum its body in the low mids.
+    std::vector<Mode> upper;
+
+    for (int m = 0; m < 40; ++m)
+    {
+        const auto ratio = 6.0 + (34.0 - 6.0) * std::pow (random.uniform(), 1.3);
+        upper.push_back ({ ratio, 0.5 * random.range (0.5, 1.0) / std::sqrt (ratio / 4.0), 0.10 * random.range (0.6, 1.0) * std::pow (6.0 / ratio, 0.3) });
+    }
+
+    addModes (body, rate, 57.0, upper, { 0.03, 0.045 }, 0.008, random, true);
+
+    // The felt mallet: a soft thud whose energy lies from the low mids to about 1.5 kHz.
+    auto thud = filtered (filtered (filtered (noiseBurst (n, rate, 0.0015, 0.012, random), Biquad::lowPass (rate, 700.0, 0.7)), Biquad::lowPass (rate, 700.0, 0.7)), Biquad::highPass (rate, 120.0, 0.7));
+    normalise (thud, 1.0);
+    mixInto (body, thud, 0.25);
+
+    // The player's hand comes down on the head as the note fades.
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] *= 1.0 - smoothStep (((double) i / rate - 0.5) / 0.45);
 
     normalise (body, 1.0);
-    saturate (body, 2.2);
 
-    auto room = roomTail (body, rate, 0.45, 0.16, 0x5D1);
-    auto side = filtered (noiseBurst (n, rate, 0.0004, 0.010, random), Biquad::bandPass (rate, 1200.0, 0.6));
+    auto room = roomTail (body, rate, 0.45, 0.10, 0x5D1);
+    auto side = filtered (noiseBurst (n, rate, 0.0015, 0.012, random), Biquad::bandPass (rate, 900.0, 0.6));
+    normalise (side, 0.08);
 
     for (size_t i = 0; i < side.size(); ++i)
-        side[i] = 0.6 * side[i] + 0.5 * (room[0][i] - room[1][i]);
+        side[i] += 0.5 * (room[0][i] - room[1][i]);
 
     for (size_t i = 0; i < body.size(); ++i)
         body[i] += 0.5 * (room[0][i] + room[1][i]);
 
-    return stereo (body, side, 0.12);
+    return stereo (body, side);
 }
 
+// A kick drum: a felt beater on a loosely tuned head. The head's pitch sinks
+// only a little after the stroke; the shell and the resonant head add a few
+// short modes above it, and the beater a dull click.
 Voice bassDrum (const SampleRecipe& entry)
 {
     const double rate = entry.sampleRate;
@@ -237,42 +263,69 @@ Voice bassDrum (const SampleRecipe& entry)
     Random random (0xBD);
     Signal body ((size_t) n, 0.0);
 
-    // A fast pitch drop gives the punch, the settled 50 Hz the weight.
+    const Glide glide { 0.25, 0.018 };
     addTone (
-        body, rate, [] (double t)
-        { return 50.0 + 115.0 * decay (t, 0.026) + 22.0 * decay (t, 0.11); },
+        body, rate, [&] (double t)
+        { return 55.0 * glide.factor (t); },
         [] (double t, double phase)
-        { return rise (t, 0.0007) * (0.8 * decay (t, 0.12) + 0.2 * decay (t, 0.28)) * std::sin (phase); });
+        { return rise (t, 0.0006) * decay (t, 0.075) * std::sin (phase); });
 
-    addModes (body, rate, 50.0, { { 1.62, 0.12, 0.045 }, { 2.3, 0.06, 0.03 }, { 2.6, 0.20, 0.06 } }, { 1.2, 0.03 }, 0.0007, random);
+    addModes (body, rate, 55.0, { { 1.59, 0.40, 0.040 }, { 2.14, 0.32, 0.030 }, { 2.65, 0.24, 0.022 }, { 3.16, 0.16, 0.016 } }, glide, 0.0006, random);
 
-    // Beater click and knock on the head.
-    mixInto (body, filtered (noiseBurst (n, rate, 0.00005, 0.0022, random), Biquad::bandPass (rate, 4000.0, 0.9)), 2.5);
-    addModes (body, rate, 1400.0, { { 1.0, 0.35, 0.004 } }, {}, 0.0002, random);
+    // The beater: a dull click on the head and a knock.
+    mixInto (body, filtered (noiseBurst (n, rate, 0.00005, 0.0025, random), Biquad::bandPass (rate, 2500.0, 0.8)), 0.8);
+    addModes (body, rate, 1.0, { { 900.0, 0.3, 0.006 } }, {}, 0.0003, random);
 
-    normalise (body, 1.0);
-    saturate (body, 2.0);
-    return { { body }, 0.04 };
+    return { { body } };
 }
 
+// A small, very tight head struck near the rim with a bundle of nylon rods
+// and held against the player's fingers. The rods land one after another over
+// several milliseconds, so the crack lasts long enough to be heard through the
+// sampler's attack; the strike near the rim sets many head modes ringing
+// together, and the fingers behind the head choke the ring.
 Voice tamborim (const SampleRecipe& entry)
 {
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
     Random random (0x7A3B);
+
+    Signal rods ((size_t) n, 0.0);
+
+    for (int r = 0; r < 30; ++r)
+    {
+        const auto start = (size_t) (random.range (0.0005, 0.006) * rate);
+        const auto strength = random.range (0.6, 1.0);
+
+        for (size_t i = start; i < std::min ((size_t) n, start + (size_t) (0.008 * rate)); ++i)
+            rods[i] += strength * random.bipolar() * decay ((double) (i - start) / rate, 0.0012);
+    }
+
     Signal body ((size_t) n, 0.0);
+    const std::vector<Mode> head { { 1.0, 1.0, 0.040 }, { 1.594, 0.85, 0.030 }, { 2.136, 0.75, 0.024 }, { 2.296, 0.70, 0.022 }, { 2.653, 0.55, 0.018 }, { 2.918, 0.30, 0.015 }, { 3.156, 0.25, 0.012 }, { 3.501, 0.20, 0.010 } };
+    addModes (body, rate, 560.0, head, { 0.03, 0.006 }, 0.0002, random);
 
-    // A small, very tight head: high and short.
-    addModes (body, rate, 610.0, { { 1.0, 1.0, 0.055 }, { 1.59, 0.55, 0.030 }, { 2.14, 0.40, 0.022 }, { 2.30, 0.32, 0.020 }, { 2.65, 0.24, 0.016 }, { 2.92, 0.18, 0.014 }, { 3.16, 0.14, 0.012 }, { 3.50, 0.10, 0.010 } }, { 0.05, 0.008 }, 0.0002, random);
+    // The rods' chatter is dense: its peaks stand little above its body.
+    // Clipping and band-limiting again, a few times over, keeps the band and
+    // flattens the peaks.
+    auto band = [rate] (const Signal& s)
+    { return filtered (filtered (s, Biquad::highPass (rate, 2000.0, 0.7)), Biquad::lowPass (rate, 6500.0, 0.7)); };
+    auto crack = band (rods);
 
-    // The stick's crack and the metal frame's brief ring.
-    auto crack = noiseBurst (n, rate, 0.00005, 0.0035, random);
-    crack = filtered (filtered (crack, Biquad::highPass (rate, 1800.0, 0.7)), Biquad::peak (rate, 3500.0, 1.0, 6.0));
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        normalise (crack, 1.0);
+        saturate (crack, 3.0);
+        crack = band (crack);
+    }
+
+    normalise (crack, 1.0);
     mixInto (body, crack, 2.2);
-    mixInto (body, filtered (noiseBurst (n, rate, 0.00003, 0.0012, random), Biquad::highPass (rate, 5000.0, 0.7)), 1.0);
-    addModes (body, rate, 2930.0, { { 1.0, 0.05, 0.03 }, { 2.76, 0.03, 0.02 } }, {}, 0.0002, random);
 
-    return { { body }, 0.025 };
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] *= 1.0 - smoothStep (((double) i / rate - 0.03) / 0.06);
+
+    return { { body } };
 }
 
 Voice pandeiro (const SampleRecipe& entry, bool slapped)
@@ -284,14 +337,21 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
 
     if (! slapped)
     {
-        // Open thumb stroke near the rim: the skin rings with its low tone.
-        addModes (body, rate, 186.0, { { 1.0, 1.0, 0.065 }, { 1.59, 0.45, 0.040 }, { 2.14, 0.30, 0.030 }, { 2.30, 0.25, 0.028 }, { 2.65, 0.15, 0.020 }, { 2.92, 0.10, 0.018 } }, { 0.08, 0.015 }, 0.0012, random);
+        // Open thumb stroke near the rim: the skin sounds its low tone and is
+        // soon still, while the loosened jingles go on rattling against each
+        // other for most of the note.
+        addModes (body, rate, 186.0, { { 1.0, 1.0, 0.030 }, { 1.59, 0.45, 0.021 }, { 2.14, 0.30, 0.0165 }, { 2.30, 0.25, 0.015 }, { 2.65, 0.15, 0.012 }, { 2.92, 0.10, 0.0105 } }, { 0.08, 0.015 }, 0.0012, random);
         mixInto (body, filtered (noiseBurst (n, rate, 0.0006, 0.004, random), Biquad::lowPass (rate, 1500.0, 0.7)), 0.9);
         normalise (body, 1.0);
-        auto rattle = jingles (n, rate, random, 5, 0.12, 4.0);
+        auto rattle = jingles (n, rate, random, 5, 0.13, 9.0, 0.85, 0.98);
+
+        // Once they stop colliding, the discs settle against each other and are quiet.
+        for (size_t i = 0; i < rattle.size(); ++i)
+            rattle[i] *= 1.0 - smoothStep (((double) i / rate - 0.13) / 0.03);
+
         normalise (rattle, 1.0);
-        mixInto (body, rattle, 0.6);
-        return { { body }, 0.03 };
+        mixInto (body, rattle, 0.8);
+        return { { body } };
     }
 
     // Slap: the flat hand damps the skin; a dry crack and busy jingles remain.
@@ -300,10 +360,10 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
     mixInto (body, crack, 4.0);
     mixInto (body, filtered (noiseBurst (n, rate, 0.00004, 0.002, random), Biquad::highPass (rate, 3000.0, 0.7)), 1.0);
     normalise (body, 1.0);
-    auto rattle = jingles (n, rate, random, 5, 0.21, 7.0);
+    auto rattle = jingles (n, rate, random, 5, 0.23, 7.0, 0.6, 0.85);
     normalise (rattle, 1.0);
     mixInto (body, rattle, 0.85);
-    return { { body }, 0.04 };
+    return { { body } };
 }
 
 Voice shaker (const SampleRecipe& entry)
@@ -313,13 +373,14 @@ Voice shaker (const SampleRecipe& entry)
     Random random (0x5A4E);
     Signal grains ((size_t) n, 0.0);
 
-    // One forward shake: the seeds start sliding, pile into the end wall
-    // (the accent) and settle. Every collision makes a short tick of noise.
+    // One forward shake: the seeds slide, pile into the end wall (the
+    // accent, early in the file so that it lands right after the sampler's
+    // attack) and settle. Every collision makes a short tick of noise.
     auto density = [] (double t)
     {
-        const auto swing = t < 0.062 ? std::exp (-std::pow ((t - 0.062) / 0.032, 2.0)) : decay (t - 0.062, 0.040);
-        const auto wall = t < 0.068 ? 0.0 : 1.6 * decay (t - 0.068, 0.012);
-        return (swing + wall) * (1.0 - smoothStep ((t - 0.16) / 0.04));
+        const auto swing = t < 0.016 ? std::exp (-std::pow ((t - 0.016) / 0.014, 2.0)) : decay (t - 0.016, 0.050);
+        const auto wall = t < 0.021 ? 0.0 : 2.5 * decay (t - 0.021, 0.012);
+        return (swing + wall) * (1.0 - smoothStep ((t - 0.15) / 0.05));
     };
 
     double level = 0.0;
@@ -343,67 +404,87 @@ Voice shaker (const SampleRecipe& entry)
     mixInto (body, filtered (grains, Biquad::bandPass (rate, 8300.0, 2.0)), 0.7);
     mixInto (body, filtered (grains, Biquad::bandPass (rate, 2600.0, 3.0)), 0.25);
     body = filtered (body, Biquad::highPass (rate, 1800.0, 0.7));
-    return { { body }, 0.012 };
+    return { { body } };
 }
 
-// A friction drum's note: a stick rubbed inside makes a rich buzzing tone
-// whose pitch follows the finger pressing the head. The harmonics are summed
-// below Nyquist, so the glide never aliases.
-Voice cuica (const SampleRecipe& entry, std::function<double (double)> contour, double formant, std::uint64_t seed)
+// A friction drum's note. A wet cloth pulls along the stick fixed to the
+// head's centre, and the head answers each stick-slip stroke mostly at its
+// fundamental: the voice is nearly a sine with a little second and third
+// harmonic. The note swells in as the pull gathers and dies away as it ends;
+// every stroke of the cloth swells and sags the level (the flutter); the
+// finger pressing the head from outside bends the pitch up and lets it sink.
+struct CuicaNote
+{
+    double startHz, topHz, endHz; // the pitch slides up to its top, then sinks
+    double topSeconds;            // when the pitch is highest
+    double peakSeconds;           // when the pull is strongest
+    double swellSharpness;        // how narrowly the level gathers round its peak
+    double flutterHz;             // strokes of the cloth per second
+    double grabDb;                // how far each grab of the cloth swells over the slide
+    std::uint64_t seed;
+};
+
+Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
 {
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
     const auto length = (double) n / rate;
-    Random random (seed);
-    Signal body ((size_t) n, 0.0);
+    Random random (note.seed);
 
-    // Slow wander of the friction: smoothed noise, a fraction of a percent.
-    Signal wander = filtered (filtered (whiteNoise (n, random), Biquad::lowPass (rate, 25.0, 0.7)), Biquad::lowPass (rate, 25.0, 0.7));
-    normalise (wander, 1.0);
-
-    auto amplitude = [length] (double t)
+    auto pitch = [&note, length] (double t)
     {
-        return smoothStep (t / 0.018) * (1.0 - 0.3 * smoothStep (t / (0.6 * length))) * (1.0 - smoothStep ((t - 0.7 * length) / (0.3 * length)));
+        return t < note.topSeconds ? note.startHz + (note.topHz - note.startHz) * smoothStep (t / note.topSeconds)
+                                   : note.topHz + (note.endHz - note.topHz) * smoothStep ((t - note.topSeconds) / (length - note.topSeconds));
     };
 
-    double phase = 0.0;
+    // The pull: a gamma-shaped swell peaking at peakSeconds. The strokes:
+    // each grab of the cloth is a short swell over the slide between grabs,
+    // one grab on the swell's peak.
+    auto level = [&note] (double t)
+    {
+        const auto x = t / note.peakSeconds;
+        const auto swell = std::pow (x, note.swellSharpness) * std::exp (note.swellSharpness * (1.0 - x));
+        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)), 3.0);
+        return swell * std::pow (10.0, -note.grabDb / 20.0 * (1.0 - grab));
+    };
+
+    Signal wander = filtered (filtered (whiteNoise (n, random), Biquad::lowPass (rate, 20.0, 0.7)), Biquad::lowPass (rate, 20.0, 0.7));
+    normalise (wander, 1.0);
+
+    Signal body ((size_t) n, 0.0);
+    double phase = random.uniform() * twoPi;
 
     for (size_t i = 0; i < body.size(); ++i)
     {
         const auto t = (double) i / rate;
-        const auto f = contour (t) * (1.0 + 0.006 * wander[i] + 0.003 * std::sin (twoPi * 6.5 * t));
-        const auto a = amplitude (t);
-        const auto tilt = 1.75 - 0.4 * a; // louder rubbing is brighter
-        double sample = 0.0;
-
-        for (int k = 1; k * f < 0.45 * rate; ++k)
-        {
-            const auto fk = k * f;
-            const auto shape = (1.0 + 1.8 * std::exp (-std::pow ((fk - formant) / (0.45 * formant), 2.0))) / (1.0 + std::pow (fk / 4500.0, 4.0));
-            sample += std::pow ((double) k, -tilt) * shape * std::sin (k * phase);
-        }
-
-        body[i] = a * sample;
+        const auto a = level (t);
+        // The head is pulled a little sharper on each stroke, and the pull never holds perfectly steady.
+        const auto f = pitch (t) * (1.0 + 0.004 * wander[i] + 0.006 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)));
+        // A harder pull drives the head a little further from a sine. Stick
+        // and slip make the motion pulse-like: the harmonics all crest with
+        // the fundamental.
+        body[i] = a * (std::sin (phase) - 0.25 * (0.6 + 0.4 * a) * std::cos (2.0 * phase) - 0.08 * a * std::sin (3.0 * phase) + 0.03 * a * a * (std::cos (4.0 * phase) + 0.5 * std::sin (5.0 * phase)));
         phase += twoPi * f / rate;
 
         if (phase > twoPi * 1024.0)
             phase -= twoPi * 1024.0;
     }
 
-    // Breath of the rubbing cloth, pulsing with the tone.
-    auto breath = filtered (whiteNoise (n, random), Biquad::bandPass (rate, 3000.0, 0.9));
-    phase = 0.0;
+    // The cloth's rasp on the stick, kept low and dark.
+    auto rasp = filtered (filtered (whiteNoise (n, random), Biquad::bandPass (rate, 900.0, 0.8)), Biquad::lowPass (rate, 1600.0, 0.7));
 
     for (size_t i = 0; i < body.size(); ++i)
-    {
-        const auto t = (double) i / rate;
-        body[i] += 0.35 * amplitude (t) * breath[i] * (0.6 + 0.4 * std::sin (phase));
-        phase += twoPi * contour (t) / rate;
-    }
+        body[i] += 0.03 * level ((double) i / rate) * rasp[i];
 
-    return { { body }, 0.02 };
+    return { { body } };
 }
 
+// A crash cymbal hit near its edge. The stick first sets the plate's low
+// modes swinging; energy then cascades into ever higher modes over the next
+// tens of milliseconds, so the crash starts dark and opens up, and the high
+// modes die first again, so it darkens as it fades. Cymbal modes come in
+// close pairs, whose slow beating is the shimmer. It is made of partials
+// only: a plate rings, it does not hiss.
 Voice crash (const SampleRecipe& entry)
 {
     const double rate = entry.sampleRate;
@@ -411,77 +492,81 @@ Voice crash (const SampleRecipe& entry)
     Random random (0xC5A5);
     Signal body ((size_t) n, 0.0);
 
-    // Hundreds of inharmonic plate modes. Energy spreads from the strike into
-    // the upper modes over the first tens of milliseconds (the bloom), the
-    // highest fade first, and slow beating between neighbours gives shimmer.
-    const int partials = 420;
-
-    for (int p = 0; p < partials; ++p)
+    for (int p = 0; p < 220; ++p)
     {
-        const auto f = std::exp (std::log (280.0) + std::pow (random.uniform(), 0.75) * (std::log (17500.0) - std::log (280.0)));
-        const auto tilt = f < 3500.0 ? std::pow (f / 3500.0, 0.55) : std::pow (f / 3500.0, -0.55);
+        const auto f = std::exp (std::log (150.0) + random.uniform() * (std::log (16000.0) - std::log (150.0)));
+        // Loudest around 1-3 kHz, falling away on both sides.
+        const auto tilt = f < 1500.0 ? std::pow (f / 1500.0, 0.8) : std::pow (f / 1500.0, -0.3);
         const auto amp = tilt * random.range (0.4, 1.0);
-        const auto tau = std::clamp (1.05 * std::pow (f / 1000.0, -0.32), 0.35, 1.8) * random.range (0.75, 1.25);
-        const auto bloom = 0.0015 + 0.03 * (f / 17500.0) * random.uniform();
-        const auto shimmerDepth = 0.3 * random.uniform();
-        const auto shimmerRate = random.range (0.4, 6.0);
-        const auto shimmerPhase = random.uniform() * twoPi;
-        const auto step = twoPi * f / rate;
-        auto phase = random.uniform() * twoPi;
+        const auto tau = std::clamp (0.6 * std::pow (f / 1000.0, -0.35), 0.12, 0.75) * random.range (0.8, 1.2);
+        // How long the cascade takes to reach this mode: the higher, the later.
+        const auto bloom = 0.002 + 0.03 * std::min (1.0, f / 4500.0) * random.range (0.7, 1.3);
+        const auto split = random.range (0.3, 3.0);
+        const auto phaseA = random.uniform() * twoPi, phaseB = random.uniform() * twoPi;
 
         for (size_t i = 0; i < body.size(); ++i)
         {
             const auto t = (double) i / rate;
-            const auto shimmer = 1.0 - shimmerDepth * (0.5 + 0.5 * std::sin (twoPi * shimmerRate * t + shimmerPhase));
-            body[i] += amp * rise (t, bloom) * decay (t, tau) * shimmer * std::sin (phase);
-            phase += step;
+            // Raised to the fourth power, the onset stays near nothing for
+            // the first moments: the cascade has not reached the mode yet.
+            const auto onset = std::pow (rise (t, bloom), 4.0);
+            const auto a = amp * onset * decay (t, tau);
+            body[i] += a * (std::sin (twoPi * f * t + phaseA) + 0.7 * std::sin (twoPi * (f + split) * t + phaseB));
         }
     }
 
+    // The shoulder of the stick meeting the edge: a dull knock, over within
+    // a couple of milliseconds and louder than anything after it.
     normalise (body, 1.0);
+    auto impact = filtered (filtered (noiseBurst (n, rate, 0.0001, 0.0015, random), Biquad::lowPass (rate, 1600.0, 0.7)), Biquad::lowPass (rate, 1600.0, 0.7));
+    normalise (impact, 2.5);
+    mixInto (body, impact, 1.0);
 
-    // The stick's impact, the bright splash of the first moments and a long sizzle.
-    mixInto (body, filtered (noiseBurst (n, rate, 0.0001, 0.012, random), Biquad::highPass (rate, 1000.0, 0.7)), 0.9);
-    mixInto (body, filtered (noiseBurst (n, rate, 0.0005, 0.07, random), Biquad::highPass (rate, 3000.0, 0.7)), 0.55);
-    mixInto (body, filtered (noiseBurst (n, rate, 0.004, 0.6, random), Biquad::highPass (rate, 7000.0, 0.7)), 0.12);
-
-    return { { body }, 0.5 };
+    return { { body } };
 }
 
-// A closed hi-hat in the classic way: six square-ish oscillators at
-// inharmonic ratios, summed, then only their top octave kept.
-Signal hatCore (int length, double rate, Random& random, double detune)
+// Two closed hi-hat plates heard from one side: dense inharmonic modes from
+// 3 kHz up, and the chatter of the plates against each other. Pressed
+// together, the plates rub as they ring: the friction chokes the ring within
+// a tenth of a second instead of letting it tail off.
+Signal hatPlates (int length, double rate, Random& random)
 {
     Signal metal ((size_t) length, 0.0);
-    const double frequencies[] = { 205.3, 304.4, 369.6, 522.7, 540.0, 800.0 };
 
-    for (auto base : frequencies)
+    for (int p = 0; p < 120; ++p)
     {
-        const auto f = base * 1.52 * detune;
+        const auto f = std::exp (std::log (3000.0) + random.uniform() * (std::log (17000.0) - std::log (3000.0)));
+        const auto amp = random.range (0.4, 1.0) * (f < 6000.0 ? 0.15 : 1.0);
         const auto phase0 = random.uniform() * twoPi;
 
-        for (int h = 1; h * f < 0.45 * rate; h += 2)
-        {
-            const auto step = twoPi * h * f / rate;
-            auto phase = phase0 * h;
-
-            for (size_t i = 0; i < metal.size(); ++i)
-            {
-                metal[i] += std::sin (phase) / h;
-                phase += step;
-            }
-        }
+        for (size_t i = 0; i < metal.size(); ++i)
+            metal[i] += amp * std::sin (twoPi * f * (double) i / rate + phase0);
     }
 
     normalise (metal, 1.0);
-    mixInto (metal, whiteNoise (length, random), 0.25);
-    metal = filtered (metal, Biquad::bandPass (rate, 8500.0, 0.7));
-    metal = filtered (filtered (metal, Biquad::highPass (rate, 6000.0, 0.7)), Biquad::highPass (rate, 6000.0, 0.7));
+
+    // The plates chattering against each other: bursts of bright noise.
+    auto chatter = filtered (whiteNoise (length, random), Biquad::highPass (rate, 5000.0, 0.7));
+    double level = 0.0;
+    const auto release = std::exp (-1.0 / (0.0008 * rate));
+
+    for (size_t i = 0; i < chatter.size(); ++i)
+    {
+        if (random.uniform() < 4000.0 / rate)
+            level = std::max (level, random.range (0.3, 1.0));
+
+        level *= release;
+        chatter[i] *= level;
+    }
+
+    normalise (chatter, 1.0);
+    mixInto (metal, chatter, 0.3);
 
     for (size_t i = 0; i < metal.size(); ++i)
     {
         const auto t = (double) i / rate;
-        metal[i] *= rise (t, 0.0003) * (0.8 * decay (t, 0.014) + 0.2 * decay (t, 0.040));
+        const auto choke = 1.0 - smoothStep ((t - 0.068) / 0.025);
+        metal[i] *= rise (t, 0.0004) * choke * (0.2 * decay (t, 0.008) + 0.8 * decay (t, 0.15));
     }
 
     return metal;
@@ -493,44 +578,86 @@ Voice hiHat (const SampleRecipe& entry)
     const auto n = entry.frames;
     Random random (0x44);
 
-    auto mid = hatCore (n, rate, random, 1.0);
-    // The stick's tick on the top cymbal.
-    mixInto (mid, filtered (noiseBurst (n, rate, 0.00003, 0.0008, random), Biquad::highPass (rate, 3000.0, 0.7)), 0.5);
+    auto mid = hatPlates (n, rate, random);
 
-    auto side = hatCore (n, rate, random, 1.004);
+    // The stick's wooden tip on the top plate, and a few milliseconds later
+    // the "chick": the top plate driven onto the bottom one.
+    auto stick = filtered (filtered (noiseBurst (n, rate, 0.0002, 0.004, random), Biquad::bandPass (rate, 1100.0, 0.7)), Biquad::highPass (rate, 400.0, 0.7));
+    normalise (stick, 1.0);
+    mixInto (mid, stick, 0.3);
+
+    auto chick = filtered (filtered (noiseBurst (n, rate, 0.0002, 0.003, random, 0.005), Biquad::bandPass (rate, 1000.0, 0.5)), Biquad::highPass (rate, 500.0, 0.7));
+    normalise (chick, 1.0);
+    mixInto (mid, chick, 1.4);
+
+    Random sideRandom (0x45);
+    auto side = hatPlates (n, rate, sideRandom);
 
     for (auto& x : side)
         x *= 0.3;
 
-    return stereo (mid, side, 0.006);
+    return stereo (mid, side);
 }
 
-// A conical bell struck with a wooden stick. Its fundamental is split in two
-// close modes by the bell's asymmetry: the slow beat between them is what
-// makes it sound like metal in a hand rather than a synthesiser.
+// A conical bell struck with a wooden stick and held in the hand. The strike
+// sets its inharmonic partials ringing together, the upper ones loud at first
+// and quickly gone, so the bell is bright at the strike and rings on at its
+// fundamental. The fundamental is split in two close modes by the bell's
+// asymmetry: the slow beat between them is what makes it sound like metal in
+// a hand rather than a synthesiser. The hand damps it before the file ends.
 Voice agogo (const SampleRecipe& entry, double fundamental, std::uint64_t seed)
 {
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
     Random random (seed);
 
-    const std::vector<Mode> shared { { 1.57, 0.10, 0.05 }, { 2.48, 0.42, 0.055 }, { 3.27, 0.16, 0.035 }, { 4.11, 0.22, 0.030 }, { 5.39, 0.10, 0.022 }, { 6.80, 0.05, 0.015 } };
+    const std::vector<Mode> partials { { 1.0, 1.0, 0.030 },
+                                       { 1.003, 0.55, 0.027 },
+                                       { 2.03, 0.12, 0.020 },
+                                       { 3.27, 0.9, 0.015 },
+                                       { 4.78, 1.2, 0.012 },
+                                       { 6.35, 1.3, 0.011 },
+                                       { 7.93, 1.17, 0.009 },
+                                       { 9.62, 1.04, 0.008 },
+                                       { 11.3, 0.78, 0.007 },
+                                       { 13.2, 0.585, 0.006 } };
+
+    // The two halves of the fundamental swing off together from the strike;
+    // the upper partials, radiated from all round the cone, arrive in
+    // scattered phases. The stick stays on the metal for most of a
+    // millisecond, so the partials grow over that time.
     Signal mid ((size_t) n, 0.0), side ((size_t) n, 0.0);
-    addModes (mid, rate, fundamental, shared, {}, 0.0003, random);
-    addModes (mid, rate, fundamental, { { 1.0, 0.8, 0.066 }, { 1.0045, 0.45, 0.062 } }, {}, 0.0003, random);
 
-    // The two halves of the split fundamental lean to opposite sides.
-    Random sideRandom (seed + 1);
-    addModes (side, rate, fundamental, { { 1.0, 0.12, 0.066 }, { 1.0045, -0.12, 0.062 }, { 2.48, 0.06, 0.05 } }, {}, 0.0003, sideRandom);
+    for (const auto& p : partials)
+    {
+        const auto freq = fundamental * p.ratio;
 
-    auto stick = filtered (noiseBurst (n, rate, 0.00004, 0.0012, random), Biquad::bandPass (rate, 2500.0, 1.2));
-    mixInto (mid, stick, 1.4);
-    addModes (mid, rate, 900.0, { { 1.0, 0.12, 0.003 } }, {}, 0.0002, random);
-    mixInto (side, filtered (noiseBurst (n, rate, 0.00004, 0.0012, sideRandom), Biquad::bandPass (rate, 2500.0, 1.2)), 0.4);
+        if (freq >= 0.45 * rate)
+            continue;
 
-    return stereo (mid, side, 0.04);
+        // Each partial radiates a little differently to the two sides.
+        const auto lean = random.range (-0.25, 0.25);
+        const auto phase0 = p.ratio < 1.1 ? 0.0 : random.uniform() * twoPi;
+
+        for (size_t i = 0; i < mid.size(); ++i)
+        {
+            const auto t = (double) i / rate;
+            const auto v = p.amplitude * rise (t, 0.0008) * decay (t, p.decaySeconds) * std::sin (twoPi * freq * t + phase0);
+            mid[i] += v;
+            side[i] += lean * v;
+        }
+    }
+
+    // The wooden stick's click on the metal.
+    mixInto (mid, filtered (noiseBurst (n, rate, 0.00003, 0.0006, random), Biquad::bandPass (rate, 5000.0, 1.0)), 0.5);
+
+    return stereo (mid, side);
 }
 
+// A cajón's bass stroke: the palm on the middle of the front plate. The air
+// in the box answers with a short low thump, the plywood with a handful of
+// woody modes, the palm with a slap, and the snare wires behind the plate
+// buzz for as long as it moves.
 Voice cajon (const SampleRecipe& entry)
 {
     const double rate = entry.sampleRate;
@@ -538,40 +665,43 @@ Voice cajon (const SampleRecipe& entry)
     Random random (0xCA7);
     Signal body ((size_t) n, 0.0);
 
-    // The box's low thump, then the plywood front's short woody modes.
+    // The thump is over in a few tens of milliseconds; the air in the box
+    // keeps a faint ring of its own for a while after.
     addTone (
         body, rate, [] (double t)
-        { return 82.0 * (1.0 + 0.25 * decay (t, 0.02)); },
+        { return 82.0 * (1.0 + 0.12 * decay (t, 0.015)); },
         [] (double t, double phase)
-        { return rise (t, 0.001) * decay (t, 0.10) * std::sin (phase); });
-    addModes (body, rate, 1.0, { { 185.0, 0.35, 0.050 }, { 290.0, 0.30, 0.035 }, { 455.0, 0.25, 0.028 }, { 690.0, 0.18, 0.020 }, { 1010.0, 0.12, 0.015 }, { 1480.0, 0.08, 0.012 } }, { 0.02, 0.01 }, 0.0006, random);
+        { return rise (t, 0.001) * (0.96 * decay (t, 0.022) + 0.04 * decay (t, 0.3)) * std::sin (phase); });
+    addModes (body, rate, 1.0, { { 185.0, 0.0875, 0.080 }, { 290.0, 0.075, 0.060 }, { 455.0, 0.0625, 0.048 }, { 690.0, 0.045, 0.036 }, { 1010.0, 0.03, 0.028 }, { 1480.0, 0.02, 0.022 } }, { 0.02, 0.01 }, 0.0006, random);
 
-    // The slap of the hand.
-    mixInto (body, filtered (noiseBurst (n, rate, 0.0001, 0.004, random), Biquad::bandPass (rate, 1200.0, 0.7)), 2.0);
-    mixInto (body, filtered (noiseBurst (n, rate, 0.00005, 0.0015, random), Biquad::highPass (rate, 3000.0, 0.7)), 0.6);
+    // The slap of the palm: broad, short, its weight in the middle.
+    auto slap = filtered (noiseBurst (n, rate, 0.0003, 0.008, random), Biquad::bandPass (rate, 900.0, 0.5));
+    normalise (slap, 1.0);
+    mixInto (body, slap, 0.5);
 
     // Snare wires behind the front plate buzz while it moves.
     auto wires = [&] (Random& r)
     {
-        auto noise = filtered (filtered (whiteNoise (n, r), Biquad::highPass (rate, 1800.0, 0.7)), Biquad::bandPass (rate, 4200.0, 0.8));
+        auto noise = filtered (filtered (whiteNoise (n, r), Biquad::highPass (rate, 1500.0, 0.7)), Biquad::bandPass (rate, 3500.0, 0.7));
         auto motion = filtered (body, Biquad::lowPass (rate, 400.0, 0.7));
 
         for (size_t i = 0; i < noise.size(); ++i)
-            noise[i] *= std::abs (motion[i]) * decay ((double) i / rate, 0.09);
+            noise[i] *= std::abs (motion[i]) * decay ((double) i / rate, 0.06);
 
+        normalise (noise, 1.0);
         return noise;
     };
 
     const auto peak = peakOf (body);
-    auto wiresMid = wires (random);
-    mixInto (body, wiresMid, 1.1 * peak / std::max (1.0e-9, peakOf (wiresMid)) * 0.35);
+    mixInto (body, wires (random), 0.5 * peak);
 
     Random sideRandom (0xCA8);
     auto side = wires (sideRandom);
-    normalise (side, 0.12 * peak);
+
+    for (auto& x : side)
+        x *= 0.175 * peak;
 
     normalise (body, 1.0);
-    saturate (body, 1.2);
 
     auto room = roomTail (body, rate, 0.35, 0.12, 0xCA9);
 
@@ -581,7 +711,7 @@ Voice cajon (const SampleRecipe& entry)
         body[i] += 0.5 * (room[0][i] + room[1][i]);
     }
 
-    return stereo (body, side, 0.10);
+    return stereo (body, side);
 }
 
 //==============================================================================
@@ -592,7 +722,7 @@ std::vector<std::int16_t> finish (Voice voice, const SampleRecipe& entry)
     const double rate = entry.sampleRate;
     const auto frames = (size_t) entry.frames;
     const auto fadeIn = (size_t) 12;
-    const auto fadeOut = std::max ((size_t) std::ceil (0.005 * rate), (size_t) (voice.fadeOutSeconds * rate));
+    const auto fadeOut = (size_t) std::ceil (endFadeSeconds * rate);
 
     double peak = 0.0;
 
@@ -638,30 +768,19 @@ Voice synthesise (const SampleRecipe& entry)
         return shaker (entry);
 
     if (name == "cuica1.wav")
-        return cuica (
-            entry, [] (double t)
-            { return t < 0.07 ? 300.0 + 170.0 * smoothStep (t / 0.07) : 470.0 - 140.0 * smoothStep ((t - 0.07) / 0.25); },
-            1700.0, 0xC1);
+        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.105, 8.0, 10.0, 8.5, 0xC1 });
 
     if (name == "cuica2.wav")
-        return cuica (
-            entry, [] (double t)
-            {
-                if (t < 0.09)
-                    return 560.0 + 320.0 * smoothStep (t / 0.09);
-                if (t < 0.24)
-                    return 880.0 - 50.0 * smoothStep ((t - 0.09) / 0.15);
-                return 830.0 - 150.0 * smoothStep ((t - 0.24) / 0.24); },
-            2400.0, 0xC2);
+        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.12, 7.0, 10.0, 10.5, 0xC2 });
 
     if (name == "crash.wav")
         return crash (entry);
     if (name == "hh.wav")
         return hiHat (entry);
     if (name == "agogo1.wav")
-        return agogo (entry, 932.3, 0xA61);
+        return agogo (entry, 1350.0, 0xAF1);
     if (name == "agogo2.wav")
-        return agogo (entry, 830.6, 0xA62);
+        return agogo (entry, 1350.0 * std::pow (2.0, -5.0 / 12.0), 0xA74);
 
     return cajon (entry);
 }

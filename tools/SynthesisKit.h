@@ -187,24 +187,26 @@ struct Glide
     double factor (double t) const { return 1.0 + depth * std::exp (-t / seconds); }
 };
 
+// Modes heard at the point where they were struck all start from rest and
+// swing the same way first (struck = true), which gives the hit its initial
+// pulse; heard from elsewhere their phases are scattered.
 inline void addModes (Signal& out, double rate, double fundamental, const std::vector<Mode>& modes,
-                      Glide glide, double attackSeconds, Random& random, double gain = 1.0, double startSeconds = 0.0)
+                      Glide glide, double attackSeconds, Random& random, bool struck = false)
 {
-    const auto start = (size_t) std::lround (startSeconds * rate);
-
     for (const auto& mode : modes)
     {
-        auto phase = random.uniform() * twoPi;
+        const auto scattered = random.uniform() * twoPi;
+        auto phase = struck ? 0.0 : scattered;
 
-        for (size_t i = start; i < out.size(); ++i)
+        for (size_t i = 0; i < out.size(); ++i)
         {
-            const auto t = (double) (i - start) / rate;
+            const auto t = (double) i / rate;
             const auto freq = fundamental * mode.ratio * glide.factor (t);
 
             if (freq >= 0.45 * rate)
                 break;
 
-            out[i] += gain * mode.amplitude * rise (t, attackSeconds) * decay (t, mode.decaySeconds) * std::sin (phase);
+            out[i] += mode.amplitude * rise (t, attackSeconds) * decay (t, mode.decaySeconds) * std::sin (phase);
             phase += twoPi * freq / rate;
         }
     }

@@ -521,13 +521,16 @@ class Run:
 
     def identify(self, mono, expected_word):
         """Which embedded sample the hit is: the best correlating WAV of
-        resources/, each read as the sampler plays it at its own pitch."""
+        resources/, each read as the sampler plays it: at its own pitch and
+        through the track sound's 10 ms attack, which runs at the sample's
+        own rate."""
         refs = self.reference_samples()
         check(refs, "no sample WAV files in %s to compare the output with" % RESOURCES)
         scores = []
         for name, (rate, data) in refs.items():
             ratio = rate / float(RATE)
             played = data if rate == RATE else media.resample_linear(data, ratio, int(len(data) / ratio))
+            played = media.attack(played, int(round(0.01 * rate)))
             c, _shift = media.best_correlation(mono, played)
             scores.append((c, name))
         scores.sort(reverse=True)

@@ -144,6 +144,12 @@ def resample_linear(x, ratio, length):
     return out
 
 
+def attack(x, length):
+    """What a sampler voice's linear attack of `length` output samples does to
+    the start of a sound: the strike of a recording is faded in, not heard."""
+    return array.array("f", (v * min(1.0, (i + 1) / float(length)) for i, v in enumerate(x)))
+
+
 def onset(x, fraction=0.02):
     """Index of the first sample whose magnitude reaches `fraction` of the peak."""
     peak = max((abs(v) for v in x), default=0.0)

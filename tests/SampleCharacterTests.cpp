@@ -1,0 +1,685 @@
+#include "Images.h"
+#include "SampleAnalysis.h"
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iomanip>
+#include <map>
+#include <memory>
+#include <sstream>
+
+// Each embedded sample, played the way a track plays it, measured against
+// ranges that recordings of the real instrument fall in. A sample that drifts
+// out of character fails here with the figure that moved. Every figure is
+// printed, so a change to a sound can be judged against all of them at once.
+namespace
+{
+using namespace SampleAnalysis;
+
+constexpr double outputRate = 44100.0;
+constexpr double endFadeSeconds = 0.010; // the generator's click guard at every sample's end
+
+//==============================================================================
+/** One hit, as played or as stored, with the measurements most features share. */
+struct Hit
+{
+    std::string name;
+    double rate = outputRate;
+    std::vector<Samples> channels; // left and right output
+    Samples mono;
+    Samples envelope;     // 5 ms smoothing
+    Samples fineEnvelope; // 1 ms smoothing, for onsets
+    size_t soundingEnd = 0;
+    Spectrum spectrum;                               // of the sounding part, finely resolved
+    const std::map<std::string, Hit>* kit = nullptr; // the other hits heard the same way
+
+    double seconds (size_t index) const { return (double) index / rate; }
+    size_t index (double seconds) const { return (size_t) std::round (seconds * rate); }
+};
+
+/** Derives the shared measurements from the two channels. */
+Hit measured (const std::string& name, std::vector<Samples> channels, double rate)
+{
+    Hit hit;
+    hit.name = name;
+    hit.rate = rate;
+    hit.channels = std::move (channels);
+    hit.mono.resize (hit.channels[0].size());
+
+    for (size_t i = 0; i < hit.mono.size(); ++i)
+        hit.mono[i] = 0.5 * (hit.channels[0][i] + hit.channels[1][i]);
+
+    hit.envelope = envelope (hit.mono, rate, 0.005);
+    hit.fineEnvelope = envelope (hit.mono, rate, 0.001);
+    hit.soundingEnd = soundingEnd (hit.envelope);
+    hit.spectrum = spectrumOf (hit.mono, rate, 0, hit.soundingEnd, false, 4 * hit.soundingEnd);
+    return hit;
+}
+
+std::unique_ptr<juce::AudioFormatReader> readerFor (const std::string& fileName)
+{
+    for (int i = 0; i < Images::namedResourceListSize; ++i)
+    {
+        if (fileName != Images::originalFilenames[i])
+            continue;
+
+        int size = 0;
+        const auto* data = Images::getNamedResource (Images::namedResourceList[i], size);
+        return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (data, (size_t) size, false), true));
+    }
+
+    return {};
+}
+
+std::string nameOf (const std::string& fileName) { return fileName.substr (0, fileName.find ('.')); }
+
+/** Plays an embedded sample through a sampler voice with the track sound's
+    settings (10 ms attack, 0.1 s release, rooted at the played note), at full
+    velocity on a 44.1 kHz output, until the sample ends.
+*/
+Hit playAsATrackDoes (juce::AudioFormatReader& reader, const std::string& fileName)
+{
+    constexpr int note = 60;
+    juce::BigInteger notes;
+    notes.setBit (note);
+
+    juce::Synthesiser synth;
+    synth.addVoice (new juce::SamplerVoice());
+    synth.addSound (new juce::SamplerSound ("Voice", reader, notes, note, 0.01, 0.1, 10.0));
+    synth.setCurrentPlaybackSampleRate (outputRate);
+
+    const auto played = (int) std::ceil ((double) reader.lengthInSamples * outputRate / reader.sampleRate);
+    juce::AudioBuffer<float> out (2, played);
+    out.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, 1.0f), 0);
+    synth.renderNextBlock (out, midi, 0, played);
+
+    std::vector<Samples> channels;
+
+    for (int c = 0; c < 2; ++c)
+        channels.emplace_back (out.getReadPointer (c), out.getReadPointer (c) + played);
+
+    return measured (nameOf (fileName), std::move (channels), outputRate);
+}
+
+/** The sample as stored, at its own rate; a mono file feeds both sides. */
+Hit asStored (juce::AudioFormatReader& reader, const std::string& fileName)
+{
+    juce::AudioBuffer<float> file ((int) reader.numChannels, (int) reader.lengthInSamples);
+    reader.read (&file, 0, file.getNumSamples(), 0, true, true);
+
+    std::vector<Samples> channels;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto* data = file.getReadPointer (std::min (c, file.getNumChannels() - 1));
+        channels.emplace_back (data, data + file.getNumSamples());
+    }
+
+    return measured (nameOf (fileName), std::move (channels), reader.sampleRate);
+}
+
+//==============================================================================
+struct Feature
+{
+    std::string name;
+    std::function<double (const Hit&)> measure;
+};
+
+std::string hzText (double hz)
+{
+    std::ostringstream s;
+    s << std::setprecision (3);
+
+    if (hz >= 1000.0)
+        s << hz / 1000.0 << " kHz";
+    else
+        s << hz << " Hz";
+
+    return s.str();
+}
+
+Feature energyShare (double lowHz, double highHz)
+{
+    return { "energy share " + hzText (lowHz) + " to " + hzText (highHz), [=] (const Hit& h)
+             { return bandShare (h.spectrum, lowHz, highHz); } };
+}
+
+Feature crest()
+{
+    return { "crest (dB)", [] (const Hit& h)
+             { return crestDb (h.mono, h.envelope); } };
+}
+
+Feature peakTime()
+{
+    return { "envelope peak (s)", [] (const Hit& h)
+             { return h.seconds (peakIndex (h.fineEnvelope)); } };
+}
+
+Feature tMinus20()
+{
+    return { "t-20 (s)", [] (const Hit& h)
+             { return decayTime (h.envelope, h.rate, -20.0); } };
+}
+
+Feature timeAboveMinus20()
+{
+    return { "time above -20 dB (s)", [] (const Hit& h)
+             { return timeAbove (h.envelope, h.rate, -20.0); } };
+}
+
+Feature levelBeforeTheEnd (double seconds, const std::string& what)
+{
+    return { "level " + what + " (dB)", [=] (const Hit& h)
+             { return levelDb (h.envelope, h.mono.size() - 1 - h.index (seconds)); } };
+}
+
+Feature centroidOfFirst10ms()
+{
+    return { "centroid of the first 10 ms (Hz)", [] (const Hit& h)
+             { return centroid (h.mono, h.rate, 0, h.index (0.010)); } };
+}
+
+/** The strongest partial between lowHz and highHz. */
+double fundamentalOf (const Hit& h, double lowHz, double highHz) { return strongestFrequency (h.spectrum, lowHz, highHz); }
+
+Feature fundamental (double lowHz, double highHz)
+{
+    return { "fundamental (Hz)", [=] (const Hit& h)
+             { return fundamentalOf (h, lowHz, highHz); } };
+}
+
+/** The level of the strongest partial between two multiples of the
+    fundamental (found between lowHz and highHz), in dB under the fundamental.
+*/
+Feature partialLevel (double lowHz, double highHz, double lowRatio, double highRatio)
+{
+    std::ostringstream name;
+    name << "partial at " << lowRatio << "-" << highRatio << "x f0 (dB)";
+    return { name.str(), [=] (const Hit& h)
+             {
+                 const auto f0 = fundamentalOf (h, lowHz, highHz);
+                 const auto peaks = spectralPeaks (h.spectrum, 0.8 * f0, highRatio * f0);
+                 const auto base = std::find_if (peaks.begin(), peaks.end(), [f0] (const Peak& p)
+                                                 { return std::abs (p.hz - f0) < 0.01 * f0; });
+                 const auto upper = std::find_if (peaks.begin(), peaks.end(), [=] (const Peak& p)
+                                                  { return p.hz >= lowRatio * f0 && p.hz < highRatio * f0; });
+                 return base == peaks.end() || upper == peaks.end() ? -100.0 : upper->db - base->db; } };
+}
+
+/** How many partials between two multiples of the fundamental lie within
+    `withinDb` of the fundamental.
+*/
+Feature modesWithin (double lowHz, double highHz, double lowRatio, double highRatio, double withinDb)
+{
+    std::ostringstream name;
+    name << "modes at " << lowRatio << "-" << highRatio << "x f0 within " << withinDb << " dB";
+    return { name.str(), [=] (const Hit& h)
+             {
+                 const auto f0 = fundamentalOf (h, lowHz, highHz);
+                 const auto peaks = spectralPeaks (h.spectrum, 0.8 * f0, highRatio * f0);
+                 const auto base = std::find_if (peaks.begin(), peaks.end(), [f0] (const Peak& p)
+                                                 { return std::abs (p.hz - f0) < 0.01 * f0; });
+                 return base == peaks.end() ? 0.0 : (double) std::count_if (peaks.begin(), peaks.end(), [=] (const Peak& p)
+                                                                          { return p.hz >= lowRatio * f0 && p.hz < highRatio * f0 && p.db >= base->db - withinDb; }); } };
+}
+
+/** How many partials between lowHz and highHz lie within withinDb of the strongest. */
+Feature partialsWithin (double lowHz, double highHz, double withinDb)
+{
+    std::ostringstream name;
+    name << "partials " << hzText (lowHz) << " to " << hzText (highHz) << " within " << withinDb << " dB";
+    return { name.str(), [=] (const Hit& h)
+             {
+                 const auto peaks = spectralPeaks (h.spectrum, lowHz, highHz);
+                 return (double) std::count_if (peaks.begin(), peaks.end(), [=] (const Peak& p)
+                                                { return p.db >= -withinDb; }); } };
+}
+
+/** Semitones from this sample's fundamental up to another sample's. */
+Feature semitonesUnder (const std::string& other, double lowHz, double highHz)
+{
+    return { "semitones under " + other, [=] (const Hit& h)
+             {
+                 const auto& higher = h.kit->at (other);
+                 return 12.0 * std::log2 (fundamentalOf (higher, lowHz, highHz) / fundamentalOf (h, lowHz, highHz)); } };
+}
+
+Feature tonality()
+{
+    return { "tonal share", [] (const Hit& h)
+             { return tonalShare (h.mono, h.rate, 0, h.soundingEnd); } };
+}
+
+Feature spectralFlatness()
+{
+    return { "spectral flatness", [] (const Hit& h)
+             { return flatness (h.mono, h.rate, 0, h.soundingEnd); } };
+}
+
+/** The decay, or the length, of one band on its own. */
+Feature bandTime (double lowHz, double highHz, bool fromPeak, const std::string& what)
+{
+    return { what + " (" + hzText (lowHz) + " to " + hzText (highHz) + ", s)", [=] (const Hit& h)
+             {
+                 const auto env = envelope (bandLimited (h.mono, h.rate, lowHz, highHz), h.rate, 0.001);
+                 return fromPeak ? decayTime (env, h.rate, -20.0) : timeAbove (env, h.rate, -20.0); } };
+}
+
+//==============================================================================
+// Pitch-following measurements for the cuícas: frames of 46 ms, every 6 ms,
+// wherever the note is within 20 dB of its peak.
+struct PitchedFrames
+{
+    std::vector<double> f0;
+    double harmonicPower[4] = {}; // fundamental, 2nd, 3rd summed over frames
+};
+
+PitchedFrames followPitch (const Hit& h)
+{
+    constexpr size_t frame = 2048, hop = 256;
+    PitchedFrames result;
+    const auto threshold = h.envelope[peakIndex (h.envelope)] * 0.1;
+
+    for (size_t centre = frame / 2; centre + frame / 2 < h.mono.size(); centre += hop)
+    {
+        if (h.envelope[centre] < threshold)
+            continue;
+
+        const auto f0 = strongestFrequency (h.mono, h.rate, centre, frame, 150.0, 1500.0);
+        result.f0.push_back (f0);
+
+        const auto s = spectrumOf (h.mono, h.rate, centre - frame / 2, centre + frame / 2, true, 16384);
+
+        for (int k = 1; k <= 3; ++k)
+        {
+            double strongest = 0.0;
+
+            for (auto b = s.bin (k * f0 * 0.97); b <= s.bin (k * f0 * 1.03); ++b)
+                strongest = std::max (strongest, s.power[b]);
+
+            result.harmonicPower[k] += strongest;
+        }
+    }
+
+    return result;
+}
+
+Feature harmonic (int k)
+{
+    return { "harmonic " + std::to_string (k) + " under the fundamental (dB)", [=] (const Hit& h)
+             {
+                 const auto frames = followPitch (h);
+                 return powerToDb (frames.harmonicPower[k] / frames.harmonicPower[1]); } };
+}
+
+Feature medianPitch()
+{
+    return { "median pitch (Hz)", [] (const Hit& h)
+             {
+                 auto f0 = followPitch (h).f0;
+                 std::nth_element (f0.begin(), f0.begin() + (std::ptrdiff_t) (f0.size() / 2), f0.end());
+                 return f0.empty() ? 0.0 : f0[f0.size() / 2]; } };
+}
+
+Feature glide()
+{
+    return { "glide (cents)", [] (const Hit& h)
+             {
+                 const auto f0 = followPitch (h).f0;
+                 const auto [low, high] = std::minmax_element (f0.begin(), f0.end());
+                 return f0.empty() ? 0.0 : 1200.0 * std::log2 (*high / *low); } };
+}
+
+/** The flutter of the level: its alternating maxima and minima on the dB
+    envelope, wherever it lies within 30 dB of its peak. Each dip's depth is
+    the mean of its rise to the maxima on either side, so a steady swell or
+    decay does not count as flutter.
+*/
+struct Flutter
+{
+    double depthDb = 0.0, rateHz = 0.0;
+};
+
+Flutter flutterOf (const Hit& h)
+{
+    // Turns of the level are confirmed once it has moved 1 dB back from them.
+    constexpr double hysteresisDb = 1.0;
+    const auto threshold = h.envelope[peakIndex (h.envelope)] * std::pow (10.0, -30.0 / 20.0);
+    const auto first = (size_t) std::distance (h.envelope.begin(), std::find_if (h.envelope.begin(), h.envelope.end(), [threshold] (double e)
+                                                                                 { return e >= threshold; }));
+    const auto last = lastIndexAbove (h.envelope, -30.0);
+
+    std::vector<std::pair<size_t, double>> maxima, minima;
+    bool lookingForMax = true;
+    double highest = -1000.0, lowest = 1000.0;
+    size_t highestAt = first, lowestAt = first;
+
+    for (auto i = first; i <= last; ++i)
+    {
+        const auto db = toDb (h.envelope[i]);
+
+        if (db > highest)
+            std::tie (highest, highestAt) = std::make_pair (db, i);
+
+        if (db < lowest)
+            std::tie (lowest, lowestAt) = std::make_pair (db, i);
+
+        if (lookingForMax && db < highest - hysteresisDb)
+        {
+            maxima.push_back ({ highestAt, highest });
+            std::tie (lowest, lowestAt) = std::make_pair (db, i);
+            lookingForMax = false;
+        }
+        else if (! lookingForMax && db > lowest + hysteresisDb)
+        {
+            minima.push_back ({ lowestAt, lowest });
+            std::tie (highest, highestAt) = std::make_pair (db, i);
+            lookingForMax = true;
+        }
+    }
+
+    std::vector<double> depths, periods;
+
+    for (const auto& [at, db] : minima)
+    {
+        const auto after = std::find_if (maxima.begin(), maxima.end(), [at = at] (const auto& m)
+                                         { return m.first > at; });
+
+        if (after != maxima.begin() && after != maxima.end())
+            depths.push_back (0.5 * (std::prev (after)->second + after->second) - db);
+    }
+
+    for (size_t m = 1; m < maxima.size(); ++m)
+        periods.push_back (h.seconds (maxima[m].first - maxima[m - 1].first));
+
+    auto median = [] (std::vector<double> v)
+    {
+        std::sort (v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+
+    Flutter f;
+    f.depthDb = median (depths);
+    f.rateHz = periods.empty() ? 0.0 : 1.0 / median (periods);
+    return f;
+}
+
+Feature flutterDepth()
+{
+    return { "flutter depth (dB)", [] (const Hit& h)
+             { return flutterOf (h).depthDb; } };
+}
+
+Feature flutterRate()
+{
+    return { "flutter rate (Hz)", [] (const Hit& h)
+             { return flutterOf (h).rateHz; } };
+}
+
+/** How high the fundamental starts above where it settles: its instantaneous
+    frequency, on a band around the resting pitch wide enough to show a sweep
+    from half as high again, early in the hit against 100 to 200 ms in.
+*/
+Feature pitchDrop (double lowHz, double highHz)
+{
+    return { "starting pitch over resting pitch", [=] (const Hit& h)
+             {
+                 const auto f0 = fundamentalOf (h, lowHz, highHz);
+                 const auto hz = instantaneousFrequency (bandLimited (h.mono, h.rate, 0.5 * f0, 1.5 * f0), h.rate, 0.004);
+                 const auto start = *std::max_element (hz.begin() + (std::ptrdiff_t) h.index (0.003), hz.begin() + (std::ptrdiff_t) h.index (0.040));
+                 std::vector<double> resting (hz.begin() + (std::ptrdiff_t) h.index (0.100), hz.begin() + (std::ptrdiff_t) h.index (0.200));
+                 std::nth_element (resting.begin(), resting.begin() + (std::ptrdiff_t) (resting.size() / 2), resting.end());
+                 return start / resting[resting.size() / 2]; } };
+}
+
+/** The centroid over 10 ms windows every 5 ms: when it is brightest in the first 400 ms. */
+Feature centroidPeakTime()
+{
+    return { "brightest moment (s)", [] (const Hit& h)
+             {
+                 std::vector<double> centroids;
+
+                 for (size_t start = 0; start + h.index (0.010) < h.index (0.400); start += h.index (0.005))
+                     centroids.push_back (centroid (h.mono, h.rate, start, start + h.index (0.010)));
+
+                 size_t brightest = 1;
+
+                 for (size_t w = 1; w + 1 < centroids.size(); ++w)
+                     if (centroids[w - 1] + centroids[w] + centroids[w + 1] > centroids[brightest - 1] + centroids[brightest] + centroids[brightest + 1])
+                         brightest = w;
+
+                 return 0.005 * (double) brightest + 0.005; } };
+}
+
+Feature loudnessPerHit()
+{
+    return { "loudness per hit (LUFS)", [] (const Hit& h)
+             { return loudness (h.channels, h.rate, 0.4); } };
+}
+
+//==============================================================================
+/** Figures are taken from the hit as played, except the crest: the ranges
+    for it come from recordings measured as files, and the sampler's 10 ms
+    attack shaves the strike off every hit, so the crest is judged on the
+    stored file. A few spectral figures must hold both ways.
+*/
+enum class Heard
+{
+    asPlayed,
+    asStored
+};
+
+struct Row
+{
+    const char* sample;
+    Feature feature;
+    double min, max;
+    Heard heard = Heard::asPlayed;
+};
+
+constexpr double any = 1.0e9;
+
+std::vector<Row> characterTable()
+{
+    const auto atTheEndFade = levelBeforeTheEnd (endFadeSeconds, "where the end fade begins");
+    const auto stored = Heard::asStored;
+
+    return {
+        // A stick on a small, very tight head: the crack lasts beyond the
+        // sampler's attack, several head modes ring together.
+        { "tamborim", energyShare (2000.0, 6000.0), 0.15, 1.0 },
+        { "tamborim", bandTime (2000.0, 6000.0, false, "stick noise"), 0.008, 0.012 },
+        { "tamborim", partialsWithin (200.0, 2500.0, 15.0), 4, 6 },
+        { "tamborim", crest(), 0, 18.0, stored },
+
+        // A friction drum's voice: nearly a sine, swelling, fluttering, sliding a little.
+        { "cuica1", harmonic (2), -any, -10.0 },
+        { "cuica1", harmonic (3), -any, -18.0 },
+        { "cuica1", energyShare (2000.0, 22050.0), 0.0, 0.03 },
+        { "cuica1", peakTime(), 0.080, 0.150 },
+        { "cuica1", flutterDepth(), 6.0, 12.0 },
+        { "cuica1", flutterRate(), 8.0, 15.0 },
+        { "cuica1", glide(), 0.0, 500.0 },
+        { "cuica1", medianPitch(), 270.0, 330.0 },
+        { "cuica1", crest(), 12.0, any, stored },
+        { "cuica2", harmonic (2), -any, -10.0 },
+        { "cuica2", harmonic (3), -any, -18.0 },
+        { "cuica2", energyShare (2000.0, 22050.0), 0.0, 0.03 },
+        { "cuica2", peakTime(), 0.080, 0.150 },
+        { "cuica2", flutterDepth(), 6.0, 12.0 },
+        { "cuica2", flutterRate(), 8.0, 15.0 },
+        { "cuica2", glide(), 0.0, 500.0 },
+        { "cuica2", medianPitch(), 540.0, 660.0 },
+        { "cuica2", crest(), 12.0, any, stored },
+
+        // Bright cone bells a few semitones apart.
+        { "agogo1", fundamental (800.0, 2000.0), 1200.0, 1500.0 },
+        { "agogo1", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
+        { "agogo1", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
+        { "agogo1", energyShare (6000.0, 22050.0), 0.15, 0.30 },
+        { "agogo1", centroidOfFirst10ms(), 4000.0, 8000.0 },
+        { "agogo1", crest(), 20.0, any, stored },
+        { "agogo1", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
+        { "agogo2", semitonesUnder ("agogo1", 800.0, 2000.0), 3.0, 7.0 },
+        { "agogo2", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
+        { "agogo2", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
+        { "agogo2", energyShare (6000.0, 22050.0), 0.15, 0.30 },
+        { "agogo2", centroidOfFirst10ms(), 4000.0, 8000.0 },
+        { "agogo2", crest(), 20.0, any, stored },
+        { "agogo2", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
+
+        // The seeds hit the end wall early in the shake.
+        { "shaker", peakTime(), 0.020, 0.030 },
+
+        // A felt mallet on a deep skin.
+        { "surdo1", fundamental (40.0, 80.0), 55.0, 59.0 },
+        { "surdo1", centroidOfFirst10ms(), 430.0, 480.0 },
+        { "surdo1", energyShare (100.0, 500.0), 0.35, 0.45 },
+        { "surdo1", energyShare (500.0, 2000.0), 0.05, 0.10 },
+        { "surdo1", modesWithin (40.0, 80.0, 1.6, 3.7, 14.0), 4, 6 },
+        { "surdo1", partialLevel (40.0, 80.0, 1.6, 3.7), -14.0, -8.0 },
+        { "surdo1", tMinus20(), 0.400, 0.460 },
+        { "surdo1", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -45.0 },
+
+        // A kick without the synthesiser's zap.
+        { "bdrum", pitchDrop (30.0, 150.0), 0.95, 1.3 },
+        { "bdrum", timeAboveMinus20(), 0.150, 0.225 },
+        { "bdrum", crest(), 14.0, any, stored },
+
+        // A box: its low note, a short decay, a good share of slap.
+        { "cajon1b", fundamental (60.0, 120.0), 79.0, 85.0 },
+        { "cajon1b", tMinus20(), 0.060, 0.090 },
+        { "cajon1b", tonality(), 0.60, 0.70 },
+
+        // Frame drums whose jingles carry on after the skin.
+        { "pandeiro1", energyShare (2000.0, 22050.0), 0.20, 0.35 },
+        { "pandeiro1", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.120, any },
+        { "pandeiro2", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.100, 0.150 },
+
+        // A crash that starts dark and opens up, made of partials rather than hiss.
+        { "crash", centroidOfFirst10ms(), 600.0, 1200.0 },
+        { "crash", centroidPeakTime(), 0.050, 0.150 },
+        { "crash", energyShare (0.0, 500.0), 0.06, 0.20 },
+        { "crash", energyShare (6000.0, 22050.0), 0.0, 0.10 },
+        { "crash", energyShare (6000.0, 24000.0), 0.0, 0.10, stored },
+        { "crash", spectralFlatness(), 0.0, 0.05 },
+        { "crash", spectralFlatness(), 0.0, 0.05, stored },
+
+        // The stick and the closed plates.
+        { "hh", energyShare (500.0, 2000.0), 0.05, 0.10 },
+        { "hh", energyShare (2000.0, 6000.0), 0.06, 0.15 },
+        { "hh", peakTime(), 0.005, 0.009 },
+        { "hh", tMinus20(), 0.070, 0.090 },
+
+        // Every sound dies away by itself; the end fade only guards against a click.
+        { "surdo1", atTheEndFade, -any, -40.0 },
+        { "bdrum", atTheEndFade, -any, -40.0 },
+        { "tamborim", atTheEndFade, -any, -40.0 },
+        { "pandeiro1", atTheEndFade, -any, -40.0 },
+        { "pandeiro2", atTheEndFade, -any, -40.0 },
+        { "shaker", atTheEndFade, -any, -40.0 },
+        { "cuica1", atTheEndFade, -any, -40.0 },
+        { "cuica2", atTheEndFade, -any, -40.0 },
+        { "crash", atTheEndFade, -any, -40.0 },
+        { "hh", atTheEndFade, -any, -40.0 },
+        { "agogo1", atTheEndFade, -any, -40.0 },
+        { "agogo2", atTheEndFade, -any, -40.0 },
+        { "cajon1b", atTheEndFade, -any, -40.0 },
+    };
+}
+
+using Kit = std::map<std::string, Hit>;
+
+class SampleCharacter : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        for (int i = 0; i < Images::namedResourceListSize; ++i)
+        {
+            const std::string file (Images::originalFilenames[i]);
+
+            if (file.size() <= 4 || file.substr (file.size() - 4) != ".wav")
+                continue;
+
+            if (auto reader = readerFor (file))
+            {
+                played[nameOf (file)] = playAsATrackDoes (*reader, file);
+                stored[nameOf (file)] = asStored (*reader, file);
+            }
+        }
+
+        for (auto* kit : { &played, &stored })
+            for (auto& [name, hit] : *kit)
+                hit.kit = kit;
+    }
+
+    static void TearDownTestSuite()
+    {
+        played.clear();
+        stored.clear();
+    }
+
+    static inline Kit played, stored;
+};
+
+TEST_F (SampleCharacter, EverySampleMeasuresLikeItsInstrument)
+{
+    std::ostringstream report;
+
+    for (const auto& row : characterTable())
+    {
+        const auto& kit = row.heard == Heard::asPlayed ? played : stored;
+        const auto found = kit.find (row.sample);
+
+        if (found == kit.end())
+        {
+            // Tessivox carries no cajón; every other sample must be there.
+            EXPECT_EQ (std::string (row.sample), "cajon1b");
+            EXPECT_TRUE (ORVANDEL_TESSIVOX);
+            continue;
+        }
+
+        const auto value = row.feature.measure (found->second);
+        const auto name = row.feature.name + (row.heard == Heard::asStored ? ", as stored" : "");
+        report << std::left << std::setw (10) << row.sample << std::setw (66) << name << std::setprecision (4) << value << "\n";
+
+        EXPECT_TRUE (value >= row.min && value <= row.max)
+            << row.sample << ": " << name << " is " << value << ", outside [" << row.min << ", " << row.max << "]";
+    }
+
+    std::cout << report.str();
+}
+
+TEST_F (SampleCharacter, TheKitsHitsAreOfComparableLoudness)
+{
+    ASSERT_EQ ((int) played.size(), Images::sampleCount);
+    double quietest = 1000.0, loudest = -1000.0;
+    std::string quietestName, loudestName;
+
+    for (const auto& [name, hit] : played)
+    {
+        const auto lufs = loudnessPerHit().measure (hit);
+        std::cout << std::left << std::setw (10) << name << std::setprecision (4) << lufs << " LUFS\n";
+
+        if (lufs < quietest)
+        {
+            quietest = lufs;
+            quietestName = name;
+        }
+
+        if (lufs > loudest)
+        {
+            loudest = lufs;
+            loudestName = name;
+        }
+    }
+
+    EXPECT_LE (loudest - quietest, 9.0) << loudestName << " is " << loudest << " LUFS, " << quietestName << " " << quietest << " LUFS";
+}
+} // namespace
