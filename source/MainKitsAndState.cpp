@@ -556,6 +556,8 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
 
 void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
 {
+    const ScopedStateRestore restoring (*this);
+
     // The blob is checked whole before anything changes, so a damaged or
     // foreign state restores nothing rather than part of itself.
     if (const auto xml = readStateDocument (data, sizeInBytes))
