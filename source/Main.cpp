@@ -195,8 +195,11 @@ bool allZero (const float* values, int count) noexcept
 
 /** True when every delay line and damping filter of the reverb holds zero:
     then silence in gives silence out and leaves it so, wherever its delay
-    lines stand. Its tail only gets there where denormals are flushed: JUCE's
-    own guard against them on Intel keeps the smallest values circulating.
+    lines stand. A tail gets there only where its smallest values are flushed
+    to zero. On Intel, JUCE's reverb guards against denormals by adding and
+    taking away 0.1, which rounds its feedback to steps of about 7e-9 and keeps
+    a faint cycle (around -115 dB) going for good: there a reverb that has
+    sounded once never comes back to rest, and is run as before.
 */
 bool reverbTailHasRunOut (const juce::Reverb& reverb) noexcept
 {

@@ -64,8 +64,6 @@ public:
     TrackSynthesiser();
     ~TrackSynthesiser() override;
 
-    const juce::CriticalSection& getLock() const noexcept { return lock; }
-
     /** Any thread but the audio thread: the sound to install before the next
         block. A sound handed over earlier and not yet installed is dropped.
     */
