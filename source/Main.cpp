@@ -700,7 +700,7 @@ void MultiOutSynth::pitchParameterChanged (int index, float newValue)
 {
     // Sounds are built on the message thread only. A change made on another
     // thread, or one that reaches only the value field, is built by the
-    // track's next note instead; a restore rebuilds the whole kit at its end.
+    // track's next note instead; a restore leaves it to the kit it applies.
     if (pitchRebuildsDeferred || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
@@ -762,19 +762,26 @@ juce::SynthesiserSound::Ptr MultiOutSynth::buildSound (int index, int note, int 
 }
 
 //==============================================================================
+void MultiOutSynth::beginSoundChange (int index) noexcept
+{
+    soundChangesUnderWay[index].fetch_add (1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+}
+
+void MultiOutSynth::endSoundChange (int index) noexcept
+{
+    soundChangesMade[index].fetch_add (1, std::memory_order_release);
+    soundChangesUnderWay[index].fetch_sub (1, std::memory_order_release);
+}
+
 MultiOutSynth::ScopedSoundChange::ScopedSoundChange (MultiOutSynth& owner, int index) noexcept
     : synth (owner)
     , trackIndex (index)
 {
-    synth.soundChangesUnderWay[index].fetch_add (1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
+    synth.beginSoundChange (trackIndex);
 }
 
-MultiOutSynth::ScopedSoundChange::~ScopedSoundChange()
-{
-    synth.soundChangesMade[trackIndex].fetch_add (1, std::memory_order_release);
-    synth.soundChangesUnderWay[trackIndex].fetch_sub (1, std::memory_order_release);
-}
+MultiOutSynth::ScopedSoundChange::~ScopedSoundChange() { synth.endSoundChange (trackIndex); }
 
 MultiOutSynth::ScopedStateRestore::ScopedStateRestore (MultiOutSynth& owner)
     : synth (owner)
@@ -782,10 +789,8 @@ MultiOutSynth::ScopedStateRestore::ScopedStateRestore (MultiOutSynth& owner)
 {
     synth.pitchRebuildsDeferred = true;
 
-    for (auto& changes : synth.soundChangesUnderWay)
-        changes.fetch_add (1, std::memory_order_relaxed);
-
-    std::atomic_thread_fence (std::memory_order_release);
+    for (int index = 0; index < numTracks; ++index)
+        synth.beginSoundChange (index);
 }
 
 MultiOutSynth::ScopedStateRestore::~ScopedStateRestore()
@@ -793,10 +798,7 @@ MultiOutSynth::ScopedStateRestore::~ScopedStateRestore()
     synth.pitchRebuildsDeferred = wasDeferred;
 
     for (int index = 0; index < numTracks; ++index)
-    {
-        synth.soundChangesMade[index].fetch_add (1, std::memory_order_release);
-        synth.soundChangesUnderWay[index].fetch_sub (1, std::memory_order_release);
-    }
+        synth.endSoundChange (index);
 }
 
 std::optional<int> MultiOutSynth::pitchChangedWithoutHandOver (int index) const noexcept

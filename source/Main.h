@@ -345,6 +345,8 @@ private:
         JUCE_DECLARE_NON_COPYABLE (ScopedStateRestore)
     };
 
+    void beginSoundChange (int index) noexcept;
+    void endSoundChange (int index) noexcept;
     void pitchParameterChanged (int index, float newValue);
     void rebuildOffAudioThread (int index, std::optional<int> newPitch);
     juce::SynthesiserSound::Ptr buildSound (int index, int note, int pitch);
@@ -393,7 +395,7 @@ private:
     std::atomic<juce::uint32> soundChangesMade[numTracks] {};
 
     // True while a state is restored: the kit it applies rebuilds the tracks.
-    bool pitchRebuildsDeferred = false;
+    RelaxedAtomic<bool> pitchRebuildsDeferred { false };
 
     PitchListener pitchListeners[numTracks];
 
