@@ -131,6 +131,7 @@ struct BlockCost
 {
     double cpu = 0.0, wall = 0.0;
     long minorFaults = 0;
+    bool carriesNotes = false;
 };
 
 struct Run
@@ -150,12 +151,14 @@ struct Run
 
     double audioSeconds() const { return (double) (blocks.size() - (size_t) firstMeasured) * blockDuration; }
 
-    double medianCpu() const
+    /** The median of all measured blocks, or of those carrying notes. */
+    double medianCpu (bool onlyBlocksWithNotes = false) const
     {
         std::vector<double> cpu;
 
         for (size_t i = (size_t) firstMeasured; i < blocks.size(); ++i)
-            cpu.push_back (blocks[i].cpu);
+            if (blocks[i].carriesNotes || ! onlyBlocksWithNotes)
+                cpu.push_back (blocks[i].cpu);
 
         std::nth_element (cpu.begin(), cpu.begin() + (long) cpu.size() / 2, cpu.end());
         return cpu[cpu.size() / 2];
@@ -213,6 +216,7 @@ Run render (MultiOutSynth& synth,
             ++nextSixteenth;
         }
 
+        const auto carriesNotes = ! midi.isEmpty();
         const auto faultsBefore = threadMinorFaults();
         const auto wallStart = Clock::now();
         const auto cpuStart = threadCpuSeconds();
@@ -221,6 +225,7 @@ Run render (MultiOutSynth& synth,
         cost.cpu = threadCpuSeconds() - cpuStart;
         cost.wall = secondsSince (wallStart);
         cost.minorFaults = threadMinorFaults() - faultsBefore;
+        cost.carriesNotes = carriesNotes;
         run.blocks.push_back (cost);
     }
 
@@ -331,6 +336,9 @@ int main()
     printWorkload ("dense", denseRun);
     printWorkload ("plain", plainRun);
     printWorkload ("sparse", sparseRun);
+    std::cout << "dense blocks carrying notes (one in about eleven): median " << std::setprecision (4)
+              << denseRun.medianCpu (true) / blockDuration << ", " << std::setprecision (2)
+              << denseRun.medianCpu (true) / denseRun.medianCpu() << "x the median block\n";
     printBlock ("crash pitch change, block of its next note", denseRun.blocks[(size_t) pitchChangeBlock], denseRun);
     printBlock ("first block after restoring 18 pitched tracks", restoreRun.blocks.front(), restoreRun);
 
@@ -351,6 +359,7 @@ int main()
               << " sparse_median=" << sparseRun.medianCpu() / blockDuration
               << " sparse_worst=" << sparseRun.worst().cpu / blockDuration
               << " sparse_rtf=" << sparseRun.audioSeconds() / sparseRun.cpuSeconds()
+              << " dense_note_block_ratio=" << denseRun.medianCpu (true) / denseRun.medianCpu()
               << " pitch_block=" << denseRun.blocks[(size_t) pitchChangeBlock].cpu / blockDuration
               << " pitch_ratio=" << denseRun.blocks[(size_t) pitchChangeBlock].cpu / denseRun.medianCpu()
               << " restore_block=" << restoreRun.blocks.front().cpu / blockDuration
