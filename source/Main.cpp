@@ -112,27 +112,341 @@ juce::uint8 velocityByte (int velocity) noexcept
     return (juce::uint8) juce::jmin (127, velocity & 0xff);
 }
 
-/** Swaps a synthesiser's one sound in a single step under its lock. The old
-    sound is released after the lock, so that freeing its sample never holds
-    up a render waiting for the lock.
-*/
-void replaceSound (TrackSynthesiser& synth, const juce::SynthesiserSound::Ptr& newSound)
+bool isNoteOnOrOff (const juce::MidiMessageMetadata& event) noexcept
 {
-    juce::SynthesiserSound::Ptr oldSound;
+    const auto status = event.numBytes >= 3 ? event.data[0] & 0xf0 : 0;
+    return status == 0x80 || status == 0x90;
+}
 
+// JUCE's default subdivision of a synthesiser's render, which the tracks keep:
+// an event closer than this to the start of the current stretch takes effect
+// at that start (the first event of a render only when it lies on it).
+constexpr int subBlockSize = 32;
+
+//==============================================================================
+/*  JUCE's reverb keeps its delay lines private, and they are the only way to
+    know that its tail has run out: its output says nothing while its wet level
+    is 0, and the tail can hide below any threshold. These give read access to
+    them without changing JUCE: an explicit instantiation may name private
+    members, and the pointer it takes comes out through a friend function.
+*/
+template <typename Tag, auto member>
+struct PrivateMember
+{
+    friend constexpr auto pointerTo (Tag) noexcept { return member; }
+};
+
+struct ReverbCombs
+{
+    friend constexpr auto pointerTo (ReverbCombs) noexcept;
+};
+struct ReverbAllPasses
+{
+    friend constexpr auto pointerTo (ReverbAllPasses) noexcept;
+};
+struct CombBuffer
+{
+    friend constexpr auto pointerTo (CombBuffer) noexcept;
+};
+struct CombSize
+{
+    friend constexpr auto pointerTo (CombSize) noexcept;
+};
+struct CombLast
+{
+    friend constexpr auto pointerTo (CombLast) noexcept;
+};
+struct AllPassBuffer
+{
+    friend constexpr auto pointerTo (AllPassBuffer) noexcept;
+};
+struct AllPassSize
+{
+    friend constexpr auto pointerTo (AllPassSize) noexcept;
+};
+
+template struct PrivateMember<ReverbCombs, &juce::Reverb::comb>;
+template struct PrivateMember<ReverbAllPasses, &juce::Reverb::allPass>;
+template struct PrivateMember<CombBuffer, &juce::Reverb::CombFilter::buffer>;
+template struct PrivateMember<CombSize, &juce::Reverb::CombFilter::bufferSize>;
+template struct PrivateMember<CombLast, &juce::Reverb::CombFilter::last>;
+template struct PrivateMember<AllPassBuffer, &juce::Reverb::AllPassFilter::buffer>;
+template struct PrivateMember<AllPassSize, &juce::Reverb::AllPassFilter::bufferSize>;
+
+bool allZero (const float* values, int count) noexcept
+{
+    // A stretch at a time, so that a live tail is found at once and a silent
+    // one is checked at the speed of the vector unit.
+    constexpr int stretch = 64;
+
+    for (int start = 0; start < count; start += stretch)
     {
-        const juce::ScopedLock lock (synth.getLock());
+        float magnitude = 0.0f;
 
-        if (synth.getNumSounds() > 0)
-        {
-            oldSound = synth.getSound (0);
-            synth.removeSound (0);
-        }
+        for (int i = start; i < juce::jmin (count, start + stretch); ++i)
+            magnitude = juce::jmax (magnitude, std::abs (values[i]));
 
-        synth.addSound (newSound);
+        if (magnitude != 0.0f)
+            return false;
+    }
+
+    return true;
+}
+
+/** True when every delay line and damping filter of the reverb holds zero:
+    then silence in gives silence out and leaves it so, wherever its delay
+    lines stand. A tail gets there only where its smallest values are flushed
+    to zero. On Intel, JUCE's reverb guards against denormals by adding and
+    taking away 0.1, which rounds its feedback to steps of about 7e-9 and keeps
+    a faint cycle (around -115 dB) going for good: there a reverb that has
+    sounded once never comes back to rest, and is run as before.
+*/
+bool reverbTailHasRunOut (const juce::Reverb& reverb) noexcept
+{
+    for (const auto& channel : reverb.*pointerTo (ReverbCombs {}))
+        for (const auto& comb : channel)
+            if (comb.*pointerTo (CombLast {}) != 0.0f
+                || ! allZero ((comb.*pointerTo (CombBuffer {})).getData(), comb.*pointerTo (CombSize {})))
+                return false;
+
+    for (const auto& channel : reverb.*pointerTo (ReverbAllPasses {}))
+        for (const auto& allPass : channel)
+            if (! allZero ((allPass.*pointerTo (AllPassBuffer {})).getData(), allPass.*pointerTo (AllPassSize {})))
+                return false;
+
+    return true;
+}
+
+// JUCE's reverb glides its gains to new values over 0.01 s at the 44100 Hz it
+// keeps, one step per sample it processes.
+constexpr int reverbSmoothingSamples = 441;
+} // namespace
+
+//==============================================================================
+RetiredSounds::~RetiredSounds()
+{
+    // No audio runs any more: what the queue still holds is released here, and
+    // a sound a voice still holds goes with that voice.
+    fifo.read (fifo.getNumReady()).forEach ([this] (int slot)
+                                            { slots[(size_t) slot]->decReferenceCount(); });
+}
+
+bool RetiredSounds::isFull() const noexcept { return fifo.getFreeSpace() == 0; }
+
+void RetiredSounds::add (juce::SynthesiserSound* soundWithReference) noexcept
+{
+    jassert (! isFull());
+
+    fifo.write (1).forEach ([this, soundWithReference] (int slot)
+                            { slots[(size_t) slot] = soundWithReference; });
+}
+
+void RetiredSounds::releaseUnplayed()
+{
+    fifo.read (fifo.getNumReady()).forEach ([this] (int slot)
+                                            {
+                                                // Held by this array, the queue's reference can go.
+                                                auto* sound = slots[(size_t) slot];
+                                                stillPlayed.add (sound);
+                                                sound->decReferenceCount(); });
+
+    // A sound out of its synthesiser is never taken up again: once this array
+    // holds its last reference, no voice plays it, and it can go.
+    for (int i = stillPlayed.size(); --i >= 0;)
+        if (stillPlayed.getObjectPointerUnchecked (i)->getReferenceCount() == 1)
+            stillPlayed.remove (i);
+}
+
+//==============================================================================
+TrackSynthesiser::TrackSynthesiser()
+{
+    // Room for the one sound, so that installing the first never allocates.
+    sounds.ensureStorageAllocated (1);
+}
+
+TrackSynthesiser::~TrackSynthesiser()
+{
+    if (auto* sound = handedOver.exchange (nullptr))
+        sound->decReferenceCount();
+}
+
+void TrackSynthesiser::handOver (juce::SynthesiserSound::Ptr sound)
+{
+    auto* incoming = sound.get();
+
+    if (incoming == nullptr)
+        return;
+
+    incoming->incReferenceCount();
+
+    // A sound handed over earlier and never installed goes here, off the audio thread.
+    if (auto* superseded = handedOver.exchange (incoming, std::memory_order_acq_rel))
+        superseded->decReferenceCount();
+}
+
+void TrackSynthesiser::installHandedOverSound (RetiredSounds& retired) noexcept
+{
+    if (handedOver.load (std::memory_order_relaxed) == nullptr || retired.isFull())
+        return;
+
+    if (auto* incoming = handedOver.exchange (nullptr, std::memory_order_acq_rel))
+    {
+        installNow (incoming, retired);
+        incoming->decReferenceCount(); // the hand-over's reference; the array holds it now
     }
 }
-} // namespace
+
+void TrackSynthesiser::installNow (juce::SynthesiserSound* sound, RetiredSounds& retired) noexcept
+{
+    jassert (sound != nullptr && ! retired.isFull());
+
+    auto* outgoing = sounds.isEmpty() ? nullptr : sounds.getObjectPointerUnchecked (0);
+
+    // The retired queue takes its own reference before the array lets go of
+    // its one, so that no count reaches zero here.
+    if (outgoing != nullptr)
+        outgoing->incReferenceCount();
+
+    if (sounds.isEmpty())
+        sounds.add (sound);
+    else
+        sounds.set (0, sound);
+
+    installed.store (sound, std::memory_order_release);
+
+    answeredNotes.reset();
+
+    for (int note = 0; note < 128; ++note)
+        answeredNotes[(size_t) note] = sound->appliesToNote (note);
+
+    if (outgoing != nullptr)
+        retired.add (outgoing);
+}
+
+juce::SynthesiserSound::Ptr TrackSynthesiser::getSound (int index) const noexcept
+{
+    if (index != 0)
+        return nullptr;
+
+    if (auto* pending = handedOver.load (std::memory_order_acquire))
+        return pending;
+
+    return installed.load (std::memory_order_acquire);
+}
+
+int TrackSynthesiser::maxSplitEvents (int numSamples) noexcept
+{
+    // The first split may come one sample in, every later one at least a
+    // sub-block after the one before.
+    return numSamples <= 1 ? 0 : 2 + (numSamples - 1) / subBlockSize;
+}
+
+int TrackSynthesiser::findSplitEvents (const juce::MidiBuffer& events, int numSamples, std::vector<int>& splitEvents) noexcept
+{
+    // The same walk as juce::Synthesiser::processNextBlock makes, on positions only.
+    int start = 0, remaining = numSamples, index = 0, numFound = 0;
+    bool firstSplit = true;
+
+    for (auto it = events.cbegin(); it != events.cend() && remaining > 0; ++it, ++index)
+    {
+        const auto toEvent = (*it).samplePosition - start;
+
+        if (toEvent >= remaining)
+            break;
+
+        if (toEvent < (firstSplit ? 1 : subBlockSize))
+            continue;
+
+        if (numFound == (int) splitEvents.size())
+            return -1;
+
+        splitEvents[(size_t) numFound++] = index;
+        firstSplit = false;
+        start += toEvent;
+        remaining -= toEvent;
+    }
+
+    return numFound;
+}
+
+bool TrackSynthesiser::answers (const juce::MidiMessageMetadata& event, const std::bitset<128>& notesInPlay) const noexcept
+{
+    // A note-on starts a voice only for a note the sound answers; a note-off
+    // (or a note-on at velocity 0) only touches a voice playing that note.
+    // Every other event reaches every synthesiser.
+    if (! isNoteOnOrOff (event))
+        return true;
+
+    const auto note = (size_t) (event.data[1] & 0x7f);
+    return isSoundingNoteOn (event) ? answeredNotes[note] : notesInPlay[note];
+}
+
+void TrackSynthesiser::renderAnsweredEvents (juce::AudioBuffer<float>& output,
+                                             const juce::MidiBuffer& events,
+                                             const std::vector<int>& splitEvents,
+                                             int numSplitEvents,
+                                             juce::MidiBuffer& scratch,
+                                             int numSamples)
+{
+    auto notesInPlay = answeredNotes;
+    bool anyVoiceSounds = false;
+
+    for (auto* voice : voices)
+    {
+        const auto note = voice->getCurrentlyPlayingNote();
+
+        if (juce::isPositiveAndBelow (note, 128))
+        {
+            notesInPlay[(size_t) note] = true;
+            anyVoiceSounds = true;
+        }
+    }
+
+    bool anyAnswered = false, anyLeftOut = false;
+
+    for (const auto event : events)
+    {
+        if (answers (event, notesInPlay))
+            anyAnswered = true;
+        else
+            anyLeftOut = true;
+    }
+
+    // A voice renders the same in one stretch or in many, so with no event to
+    // answer the splits do not matter; with no voice either, nothing sounds.
+    if (! anyAnswered)
+    {
+        if (anyVoiceSounds)
+            renderNextBlock (output, juce::MidiBuffer(), 0, numSamples);
+
+        return;
+    }
+
+    // Without the split events known, every event stays where it is.
+    if (! anyLeftOut || numSplitEvents < 0)
+    {
+        renderNextBlock (output, events, 0, numSamples);
+        return;
+    }
+
+    scratch.clear();
+    int index = 0, nextSplit = 0;
+
+    for (const auto event : events)
+    {
+        const bool isSplit = nextSplit < numSplitEvents && splitEvents[(size_t) nextSplit] == index;
+
+        if (isSplit)
+            ++nextSplit;
+
+        if (isSplit || answers (event, notesInPlay))
+            scratch.addEvent (event.data, event.numBytes, event.samplePosition);
+
+        ++index;
+    }
+
+    renderNextBlock (output, scratch, 0, numSamples);
+}
 
 //==============================================================================
 juce::SynthesiserVoice* TrackSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
@@ -212,6 +526,7 @@ MultiOutSynth::MultiOutSynth()
 
     mappedMidi.ensureSize (midiReserveBytes);
     rangeMidi.ensureSize (midiReserveBytes);
+    trackMidi.ensureSize (midiReserveBytes);
 
     formatManager.registerBasicFormats();
 
@@ -221,6 +536,14 @@ MultiOutSynth::MultiOutSynth()
     keyboardComponent.setSize (keyboardWidth, keyboardHeight);
 
     parameters.createAllParameters();
+
+    // Added after the parameters' own listeners, so called before them.
+    for (int index = 0; index < numTracks; ++index)
+    {
+        pitchListeners[index].owner = this;
+        pitchListeners[index].index = index;
+        valueTreeState.addParameterListener ("pitch" + juce::String (index + 1), &pitchListeners[index]);
+    }
 
     // Only now that the parameters exist does the new tree get one "PARAM"
     // child per parameter; its type is the root tag of the saved state.
@@ -241,6 +564,10 @@ MultiOutSynth::MultiOutSynth()
         applyDefaultKit();
     else
         trackPlay();
+
+    // No audio runs yet: the sounds just built go straight in.
+    installHandedOverSounds();
+    retiredSounds.releaseUnplayed();
 
     for (auto& synth : synths)
         for (int voice = 0; voice < voicesPerTrack; ++voice)
@@ -366,20 +693,57 @@ void MultiOutSynth::updateReader (int track)
     if (track < 1 || track > numTracks)
         return;
 
-    const auto index = track - 1;
+    rebuildOffAudioThread (track - 1, std::nullopt);
+}
+
+void MultiOutSynth::pitchParameterChanged (int index, float newValue)
+{
+    // Sounds are built on the message thread only. A change made on another
+    // thread, or one that reaches only the value field, is built by the
+    // track's next note instead; a restore leaves it to the kit it applies.
+    if (pitchRebuildsDeferred || ! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    const auto pitch = PluginParameters::truncateToInt (newValue);
+
+    if (pitch != appliedPitch[index] || pitch != parameters.pit[index])
+        rebuildOffAudioThread (index, pitch);
+}
+
+void MultiOutSynth::rebuildOffAudioThread (int index, std::optional<int> newPitch)
+{
+    const juce::ScopedLock lock (soundBuildLock);
+    const ScopedSoundChange change (*this, index);
+
+    // Stored here as well as by the field's own listener, which runs later,
+    // so that the field and appliedPitch change together for the audio thread.
+    if (newPitch.has_value())
+        parameters.pit[index] = *newPitch;
+
+    const int pitch = parameters.pit[index];
     const int note = userNotes[index];
     activeNotes[index] = note;
 
+    if (auto sound = buildSound (index, note, pitch))
+        synths[index].handOver (std::move (sound));
+
+    appliedPitch[index] = pitch;
+    retiredSounds.releaseUnplayed();
+}
+
+juce::SynthesiserSound::Ptr MultiOutSynth::buildSound (int index, int note, int pitch)
+{
     const auto* sample = sampleData[index].load (std::memory_order_acquire);
 
     if (sample == nullptr)
-        return;
+        return nullptr;
 
+    // The embedded bytes live as long as the program: read them where they are.
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (
-        std::make_unique<juce::MemoryInputStream> (sample->data, (size_t) sample->size, true)));
+        std::make_unique<juce::MemoryInputStream> (sample->data, (size_t) sample->size, false)));
 
     if (reader == nullptr)
-        return;
+        return nullptr;
 
     // A trigger note outside MIDI's range (from a hand-edited kit or state)
     // answers no note at all, rather than sizing the note set to it.
@@ -388,14 +752,81 @@ void MultiOutSynth::updateReader (int track)
     if (juce::isPositiveAndBelow (note, 128))
         notes.setBit (note);
 
-    const juce::SynthesiserSound::Ptr sound (new juce::SamplerSound ("Voice",
-                                                                     *reader,
-                                                                     notes,
-                                                                     note - parameters.pit[index],
-                                                                     soundAttackSeconds,
-                                                                     soundReleaseSeconds,
-                                                                     soundMaxLengthSeconds));
-    replaceSound (synths[index], sound);
+    return new juce::SamplerSound ("Voice",
+                                   *reader,
+                                   notes,
+                                   note - pitch,
+                                   soundAttackSeconds,
+                                   soundReleaseSeconds,
+                                   soundMaxLengthSeconds);
+}
+
+//==============================================================================
+void MultiOutSynth::beginSoundChange (int index) noexcept
+{
+    soundChangesUnderWay[index].fetch_add (1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+}
+
+void MultiOutSynth::endSoundChange (int index) noexcept
+{
+    soundChangesMade[index].fetch_add (1, std::memory_order_release);
+    soundChangesUnderWay[index].fetch_sub (1, std::memory_order_release);
+}
+
+MultiOutSynth::ScopedSoundChange::ScopedSoundChange (MultiOutSynth& owner, int index) noexcept
+    : synth (owner)
+    , trackIndex (index)
+{
+    synth.beginSoundChange (trackIndex);
+}
+
+MultiOutSynth::ScopedSoundChange::~ScopedSoundChange() { synth.endSoundChange (trackIndex); }
+
+MultiOutSynth::ScopedStateRestore::ScopedStateRestore (MultiOutSynth& owner)
+    : synth (owner)
+    , wasDeferred (owner.pitchRebuildsDeferred)
+{
+    synth.pitchRebuildsDeferred = true;
+
+    for (int index = 0; index < numTracks; ++index)
+        synth.beginSoundChange (index);
+}
+
+MultiOutSynth::ScopedStateRestore::~ScopedStateRestore()
+{
+    synth.pitchRebuildsDeferred = wasDeferred;
+
+    for (int index = 0; index < numTracks; ++index)
+        synth.endSoundChange (index);
+}
+
+std::optional<int> MultiOutSynth::pitchChangedWithoutHandOver (int index) const noexcept
+{
+    // Read like a sequence lock, without ever waiting: a change under way off
+    // the audio thread, or one that ended while these were read, hands its
+    // own sound over.
+    const auto changesMade = soundChangesMade[index].load (std::memory_order_acquire);
+
+    if (soundChangesUnderWay[index].load (std::memory_order_acquire) != 0)
+        return std::nullopt;
+
+    const int pitch = parameters.pit[index];
+    const int applied = appliedPitch[index];
+    std::atomic_thread_fence (std::memory_order_acquire);
+
+    if (soundChangesUnderWay[index].load (std::memory_order_acquire) != 0
+        || soundChangesMade[index].load (std::memory_order_relaxed) != changesMade
+        || pitch == applied)
+        return std::nullopt;
+
+    return pitch;
+}
+
+void MultiOutSynth::installHandedOverSounds() noexcept
+{
+    for (auto& synth : synths)
+        synth.installHandedOverSound (retiredSounds);
 }
 
 void MultiOutSynth::updateReader1() { updateReader (1); }
@@ -427,6 +858,8 @@ void MultiOutSynth::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     if (trackBuffer.getNumChannels() != 2 || trackBuffer.getNumSamples() != samplesPerBlock)
         trackBuffer.setSize (2, samplesPerBlock);
+
+    splitEvents.resize ((size_t) TrackSynthesiser::maxSplitEvents (samplesPerBlock));
 }
 
 void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -444,6 +877,10 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     if (numSamples > 0)
     {
         keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
+
+        // After the merge: a pad hands its track's new sound over before it
+        // queues its note, so the note finds the sound here.
+        installHandedOverSounds();
         mapNotesToTracks (midiMessages);
 
         // A block longer than the scratch buffer is rendered in scratch-sized
@@ -454,9 +891,10 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         {
             const auto length = juce::jmin (rangeLength, numSamples - start);
             const auto& events = eventsForRange (start, length, numSamples);
+            const auto numSplitEvents = TrackSynthesiser::findSplitEvents (events, length, splitEvents);
 
             for (int index = 0; index < numTracks; ++index)
-                renderTrack (index, events, buffer, start, length);
+                renderTrack (index, events, numSplitEvents, buffer, start, length);
         }
 
         buffer.applyGain (parameters.level);
@@ -514,13 +952,27 @@ void MultiOutSynth::mapNoteOn (juce::MidiMessage& noteOn)
 
 void MultiOutSynth::rebuildIfPitchChanged (int index)
 {
-    const int pitch = parameters.pit[index];
+    auto& synth = synths[index];
 
-    if (pitch != appliedPitch[index])
-    {
-        updateReader (index + 1);
-        appliedPitch[index] = pitch;
-    }
+    // A sound handed over since the block began is already the one to play.
+    synth.installHandedOverSound (retiredSounds);
+
+    const auto pitch = pitchChangedWithoutHandOver (index);
+
+    if (! pitch.has_value() || retiredSounds.isFull())
+        return;
+
+    // The pitch reached only the value field, with no rebuild off this thread
+    // to follow (a change on another thread, or a field written directly), and
+    // the note must sound at it: built here, as the last resort, at the cost
+    // of an allocation on this thread.
+    const int note = userNotes[index];
+    activeNotes[index] = note;
+
+    if (const auto sound = buildSound (index, note, *pitch))
+        synth.installNow (sound.get(), retiredSounds);
+
+    appliedPitch[index] = *pitch;
 }
 
 const juce::MidiBuffer& MultiOutSynth::eventsForRange (int start, int numSamples, int blockLength)
@@ -535,60 +987,119 @@ const juce::MidiBuffer& MultiOutSynth::eventsForRange (int start, int numSamples
 
 void MultiOutSynth::renderTrack (int index,
                                  const juce::MidiBuffer& events,
+                                 int numSplitEvents,
                                  juce::AudioBuffer<float>& output,
                                  int outputStart,
                                  int numSamples)
 {
-    synths[index].renderNextBlock (trackBuffer, events, 0, numSamples);
+    auto& synth = synths[index];
+
+    if (renderEveryStage)
+        synth.renderNextBlock (trackBuffer, events, 0, numSamples);
+    else
+        synth.renderAnsweredEvents (trackBuffer, events, splitEvents, numSplitEvents, trackMidi, numSamples);
 
     if (parameters.eff[index])
         applyEffects (index, numSamples);
 
-    // A track with no voice and no effect stage leaves the scratch buffer
-    // marked clear, and then costs nothing more.
+    // A track with no voice and no effect stage that sounds leaves the scratch
+    // buffer marked clear, and then costs nothing more.
     if (! trackBuffer.hasBeenCleared())
-    {
-        const float pan = parameters.pann[index];
-        trackBuffer.applyGain (1, 0, numSamples, pan);
-        trackBuffer.applyGain (0, 0, numSamples, 1.0f - pan);
-
-        for (int channel = 0; channel < juce::jmin (2, output.getNumChannels()); ++channel)
-            output.addFrom (channel, outputStart, trackBuffer, channel, 0, numSamples);
-    }
+        panIntoOutput (index, output, outputStart, numSamples);
 
     trackBuffer.clear();
 }
 
 void MultiOutSynth::applyEffects (int index, int numSamples)
 {
-    if (parameters.isHi[index])
-    {
-        const auto coefficients = juce::IIRCoefficients::makeHighPass (effectDesignRate, parameters.high[index], filterQ);
+    auto& history = effectHistories[index];
 
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            highPassFilters[channel][index].setCoefficients (coefficients);
-            highPassFilters[channel][index].processSamples (trackBuffer.getWritePointer (channel), numSamples);
-        }
-    }
+    if (parameters.isHi[index])
+        runFilterStage (highPassFilters[0][index], highPassFilters[1][index], parameters.high[index], history.highPassCutoff, true, numSamples);
 
     if (parameters.isNo[index])
-    {
-        const auto coefficients = juce::IIRCoefficients::makeLowPass (effectDesignRate, parameters.notch[index], filterQ);
-
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            lowPassFilters[channel][index].setCoefficients (coefficients);
-            lowPassFilters[channel][index].processSamples (trackBuffer.getWritePointer (channel), numSamples);
-        }
-    }
+        runFilterStage (lowPassFilters[0][index], lowPassFilters[1][index], parameters.notch[index], history.lowPassCutoff, false, numSamples);
 
     if (parameters.isRev[index])
+        runReverbStage (index, numSamples);
+}
+
+void MultiOutSynth::runFilterStage (TrackFilter& left, TrackFilter& right, float cutoff, float& designedCutoff, bool highPass, int numSamples)
+{
+    const bool everyStage = renderEveryStage;
+
+    // Silence into filters with no history gives silence out and leaves them
+    // without history: skipping them changes nothing.
+    if (! everyStage && trackBuffer.hasBeenCleared() && left.isAtRest() && right.isAtRest())
+        return;
+
+    // The same cut-off gives the same coefficients: made again only when it moves.
+    if (everyStage || cutoff != designedCutoff)
     {
-        reverbParameters.wetLevel = parameters.rev[index];
-        reverbs[index].setParameters (reverbParameters);
-        reverbs[index].processStereo (trackBuffer.getWritePointer (0), trackBuffer.getWritePointer (1), numSamples);
+        const auto coefficients = highPass ? juce::IIRCoefficients::makeHighPass (effectDesignRate, cutoff, filterQ)
+                                           : juce::IIRCoefficients::makeLowPass (effectDesignRate, cutoff, filterQ);
+        left.setCoefficients (coefficients);
+        right.setCoefficients (coefficients);
+        designedCutoff = cutoff;
     }
+
+    left.processSamples (trackBuffer.getWritePointer (0), numSamples);
+    right.processSamples (trackBuffer.getWritePointer (1), numSamples);
+}
+
+void MultiOutSynth::runReverbStage (int index, int numSamples)
+{
+    auto& history = effectHistories[index];
+    auto& reverb = reverbs[index];
+    const bool everyStage = renderEveryStage;
+    const float wetLevel = parameters.rev[index];
+
+    // Giving the reverb the same parameters again changes nothing; a new wet
+    // level starts its gains gliding, and so does the first use (from JUCE's
+    // defaults to ours).
+    if (everyStage || wetLevel != history.reverbWetLevel)
+    {
+        if (wetLevel != history.reverbWetLevel)
+            history.reverbSamplesSmoothing = reverbSmoothingSamples;
+
+        reverbParameters.wetLevel = wetLevel;
+        reverb.setParameters (reverbParameters);
+        history.reverbWetLevel = wetLevel;
+    }
+
+    const bool silentInput = trackBuffer.hasBeenCleared();
+
+    // Silence into a reverb with no tail and no gain still gliding gives
+    // silence out and leaves it as it was: skipping it changes nothing. A
+    // gliding gain must move on as it would, so it is run until it settles.
+    if (! everyStage && silentInput && history.reverbSamplesSmoothing <= 0)
+    {
+        if (! history.reverbAtRest)
+            history.reverbAtRest = reverbTailHasRunOut (reverb);
+
+        if (history.reverbAtRest)
+            return;
+    }
+
+    reverb.processStereo (trackBuffer.getWritePointer (0), trackBuffer.getWritePointer (1), numSamples);
+    history.reverbSamplesSmoothing = juce::jmax (0, history.reverbSamplesSmoothing - numSamples);
+
+    if (! silentInput)
+        history.reverbAtRest = false;
+}
+
+void MultiOutSynth::panIntoOutput (int index, juce::AudioBuffer<float>& output, int outputStart, int numSamples) noexcept
+{
+    // Pan and sum in one pass per channel: the same products and sums as
+    // scaling the track first and adding it after.
+    const float pan = parameters.pann[index];
+    const float gains[2] = { 1.0f - pan, pan };
+
+    for (int channel = 0; channel < juce::jmin (2, output.getNumChannels()); ++channel)
+        juce::FloatVectorOperations::addWithMultiply (output.getWritePointer (channel, outputStart),
+                                                      trackBuffer.getReadPointer (channel),
+                                                      gains[channel],
+                                                      numSamples);
 }
 
 //==============================================================================

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <functional>
 #include <optional>
+#include <vector>
 
 //==============================================================================
 /** One embedded sample: its bytes and their count, always read together. */
@@ -19,13 +21,96 @@ struct EmbeddedSample
 };
 
 //==============================================================================
-/** A track's sampler. JUCE 7 keeps the synthesiser's lock to itself; replacing
-    a track's one sound in a single step needs it held around both halves.
+/** Sounds the audio thread has taken out of play, on their way back to the
+    message thread, which frees them once no voice plays them any more: the
+    audio thread never frees a sound. The audio thread is the only one that
+    adds; the message thread takes them and releases them.
+*/
+class RetiredSounds
+{
+public:
+    RetiredSounds() = default;
+    ~RetiredSounds();
+
+    /** Audio thread: true when there is no room for one more. */
+    bool isFull() const noexcept;
+
+    /** Audio thread: takes over one reference to the sound the caller holds.
+        Call only when not full.
+    */
+    void add (juce::SynthesiserSound* soundWithReference) noexcept;
+
+    /** Message thread: frees every retired sound that no voice still plays;
+        the others wait for a later call.
+    */
+    void releaseUnplayed();
+
+private:
+    static constexpr int capacity = 64;
+    juce::AbstractFifo fifo { capacity };
+    std::array<juce::SynthesiserSound*, capacity> slots {};
+    juce::ReferenceCountedArray<juce::SynthesiserSound> stillPlayed; // message thread only
+
+    JUCE_DECLARE_NON_COPYABLE (RetiredSounds)
+};
+
+//==============================================================================
+/** A track's sampler. Its one sound is built off the audio thread and handed
+    over; the audio thread installs it between blocks, without locking,
+    allocating or freeing, and retires the sound it replaces.
 */
 class TrackSynthesiser : public juce::Synthesiser
 {
 public:
-    const juce::CriticalSection& getLock() const noexcept { return lock; }
+    TrackSynthesiser();
+    ~TrackSynthesiser() override;
+
+    /** Any thread but the audio thread: the sound to install before the next
+        block. A sound handed over earlier and not yet installed is dropped.
+    */
+    void handOver (juce::SynthesiserSound::Ptr sound);
+
+    /** Audio thread, between renders: installs the sound handed over, if any.
+        Waits for a later block while the retired sounds have no room.
+    */
+    void installHandedOverSound (RetiredSounds& retired) noexcept;
+
+    /** Audio thread, between renders: installs a sound built right there. */
+    void installNow (juce::SynthesiserSound* sound, RetiredSounds& retired) noexcept;
+
+    /** The sound the track plays from its next block on: the one handed over
+        and not yet installed, or else the installed one. Message thread; the
+        sound is only guaranteed alive while nothing releases retired sounds.
+        Hides JUCE's own getSound, which would read the array that the audio
+        thread changes.
+    */
+    juce::SynthesiserSound::Ptr getSound (int index) const noexcept;
+
+    /** Audio thread: renders from the events of a block that can change what
+        this track plays, and nothing at all when no event concerns it and no
+        voice sounds. The output is the same as rendering every event; events
+        go through 'scratch' when some must be left out.
+        splitEvents lists, in order, the indices of the events at which JUCE
+        divides the render of the whole list (see findSplitEvents).
+    */
+    void renderAnsweredEvents (juce::AudioBuffer<float>& output,
+                               const juce::MidiBuffer& events,
+                               const std::vector<int>& splitEvents,
+                               int numSplitEvents,
+                               juce::MidiBuffer& scratch,
+                               int numSamples);
+
+    /** The indices of the events at which Synthesiser::renderNextBlock, with
+        JUCE's default subdivision, divides a render of numSamples from these
+        events. An event there must stay in any list given to a track, because
+        it moves the point at which later events take effect; any other event
+        a track does not answer can be left out. Returns how many were stored
+        (at most splitEvents.size(), which maxSplitEvents gives).
+    */
+    static int findSplitEvents (const juce::MidiBuffer& events, int numSamples, std::vector<int>& splitEvents) noexcept;
+
+    /** The most events findSplitEvents can find in a render of numSamples. */
+    static int maxSplitEvents (int numSamples) noexcept;
 
 protected:
     /** JUCE's choice of voice to take over, made without touching the heap:
@@ -35,6 +120,23 @@ protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
                                               int midiChannel,
                                               int midiNoteNumber) const override;
+
+private:
+    bool answers (const juce::MidiMessageMetadata& event, const std::bitset<128>& notesInPlay) const noexcept;
+
+    std::atomic<juce::SynthesiserSound*> handedOver { nullptr }; // holds one reference
+    std::atomic<juce::SynthesiserSound*> installed { nullptr };  // the array's element 0, for other threads to read
+    std::bitset<128> answeredNotes;                              // audio thread: the notes the installed sound answers
+};
+
+//==============================================================================
+/** A filter stage that can tell when it has no history left: then silence in
+    gives silence out, and skipping it changes nothing.
+*/
+class TrackFilter : public juce::IIRFilter
+{
+public:
+    bool isAtRest() const noexcept { return v1 == 0.0f && v2 == 0.0f; }
 };
 
 //==============================================================================
@@ -106,8 +208,9 @@ public:
     void updateReader20();
 
     /** Rebuilds the sound of one track (1 to 20) from its sample, trigger note
-        and pitch; the twenty updateReader operations call this. Safe on the
-        message thread and on the audio thread.
+        and pitch, records that pitch in appliedPitch and hands the sound to the
+        audio thread, which plays it from its next block on; the twenty
+        updateReader operations call this. Any thread but the audio thread.
     */
     void updateReader (int track);
 
@@ -209,8 +312,8 @@ public:
     juce::MidiKeyboardComponent keyboardComponent;
     juce::AudioFormatManager formatManager;
     juce::Reverb::Parameters reverbParameters;
-    juce::IIRFilter highPassFilters[2][numTracks]; // [0] left, [1] right
-    juce::IIRFilter lowPassFilters[2][numTracks];
+    TrackFilter highPassFilters[2][numTracks]; // [0] left, [1] right
+    TrackFilter lowPassFilters[2][numTracks];
     juce::Reverb reverbs[numTracks];
     juce::ApplicationProperties settings;
     TrackSynthesiser synths[numTracks];
@@ -225,24 +328,115 @@ public:
     std::function<int (juce::PopupMenu&)> showMenu = [] (juce::PopupMenu& menu)
     { return menu.show(); };
 
+    /** Renders every stage of every track in every block, with every event
+        for every track, as the plain chain does: the reference against which
+        the shortcuts for idle tracks are checked. Off in the app.
+    */
+    RelaxedAtomic<bool> renderEveryStage { false };
+
     /** Index into instrumentLabels of the label that names a track (1 to 20). */
     static int instrumentLabelIndexForTrack (int track);
     juce::Label& instrumentLabelForTrack (int track) { return instrumentLabels[instrumentLabelIndexForTrack (track)]; }
 
 private:
+    //==============================================================================
+    // Track sounds
+
+    /** Hears one track's pitch parameter. JUCE calls a parameter's listeners
+        last-added first, so this one runs before the value field changes.
+    */
+    class PitchListener : public juce::AudioProcessorValueTreeState::Listener
+    {
+    public:
+        void parameterChanged (const juce::String&, float newValue) override { owner->pitchParameterChanged (index, newValue); }
+
+        MultiOutSynth* owner = nullptr;
+        int index = 0;
+    };
+
+    /** Marks a change of one track's sound as under way off the audio thread. */
+    class ScopedSoundChange
+    {
+    public:
+        ScopedSoundChange (MultiOutSynth& owner, int index) noexcept;
+        ~ScopedSoundChange();
+
+    private:
+        MultiOutSynth& synth;
+        const int trackIndex;
+        JUCE_DECLARE_NON_COPYABLE (ScopedSoundChange)
+    };
+
+    /** Spans a whole state restore: the pitch listeners leave the rebuilds to
+        the kit that the restore applies, and no block rebuilds a track before
+        the restore is done. A restore that applies no kit rebuilds nothing;
+        the tracks whose pitch it changed are rebuilt by their next notes.
+    */
+    class ScopedStateRestore
+    {
+    public:
+        explicit ScopedStateRestore (MultiOutSynth& owner);
+        ~ScopedStateRestore();
+
+    private:
+        MultiOutSynth& synth;
+        const bool wasDeferred;
+        JUCE_DECLARE_NON_COPYABLE (ScopedStateRestore)
+    };
+
+    void beginSoundChange (int index) noexcept;
+    void endSoundChange (int index) noexcept;
+    void pitchParameterChanged (int index, float newValue);
+    void rebuildOffAudioThread (int index, std::optional<int> newPitch);
+    juce::SynthesiserSound::Ptr buildSound (int index, int note, int pitch);
+    void installHandedOverSounds() noexcept;
+    std::optional<int> pitchChangedWithoutHandOver (int index) const noexcept;
+
     // Block processing steps
     void mapNotesToTracks (const juce::MidiBuffer& incoming);
     void mapNoteOn (juce::MidiMessage& noteOn);
     void rebuildIfPitchChanged (int index);
     const juce::MidiBuffer& eventsForRange (int start, int numSamples, int blockLength);
-    void renderTrack (int index, const juce::MidiBuffer& events, juce::AudioBuffer<float>& output, int outputStart, int numSamples);
+    void renderTrack (int index, const juce::MidiBuffer& events, int numSplitEvents, juce::AudioBuffer<float>& output, int outputStart, int numSamples);
     void applyEffects (int index, int numSamples);
+    void runFilterStage (TrackFilter& left, TrackFilter& right, float cutoff, float& designedCutoff, bool highPass, int numSamples);
+    void runReverbStage (int index, int numSamples);
+    void panIntoOutput (int index, juce::AudioBuffer<float>& output, int outputStart, int numSamples) noexcept;
     void refreshShownNoteButtons();
 
-    // The rewritten MIDI of a block, and a block's events moved to the start of
-    // one scratch-sized range; both are sized up front so that the audio thread
-    // does not grow them.
-    juce::MidiBuffer mappedMidi, rangeMidi;
+    // The rewritten MIDI of a block, a block's events moved to the start of one
+    // scratch-sized range, and one track's share of them; all are sized up front
+    // so that the audio thread does not grow them.
+    juce::MidiBuffer mappedMidi, rangeMidi, trackMidi;
+    std::vector<int> splitEvents; // sized by prepareToPlay
+
+    /** What the audio thread keeps about a track's effect stages between blocks. */
+    struct EffectHistory
+    {
+        float highPassCutoff = -1.0f; // the cut-off the filters' coefficients were made for; none yet
+        float lowPassCutoff = -1.0f;
+        float reverbWetLevel = -1.0f;   // the wet level last given to the reverb; none yet
+        int reverbSamplesSmoothing = 0; // how long the reverb's gains still glide
+        bool reverbAtRest = false;      // known to have no tail and nothing gliding
+    };
+
+    EffectHistory effectHistories[numTracks];
+
+    // Sounds on their way between the threads. The lock orders the builders
+    // (any thread but the audio thread); the audio thread never takes it.
+    juce::CriticalSection soundBuildLock;
+    RetiredSounds retiredSounds;
+
+    // Per track: how many changes of its sound are under way off the audio
+    // thread, and how many were made; while one is under way, or when one
+    // ends while the audio thread looks, that thread does not rebuild it.
+    std::atomic<int> soundChangesUnderWay[numTracks] {};
+    std::atomic<juce::uint32> soundChangesMade[numTracks] {};
+
+    // True while a state is restored: the kit it applies rebuilds the tracks.
+    RelaxedAtomic<bool> pitchRebuildsDeferred { false };
+
+    PitchListener pitchListeners[numTracks];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

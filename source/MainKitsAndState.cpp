@@ -662,6 +662,7 @@ void MultiOutSynth::getStateInformation (juce::MemoryBlock& destData)
 
 void MultiOutSynth::setStateInformation (const void* data, int sizeInBytes)
 {
+    const ScopedStateRestore restoring (*this);
     juce::String whyNot;
 
     if (const auto xml = readStateDocument (data, sizeInBytes, whyNot))

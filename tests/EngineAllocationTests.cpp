@@ -1,5 +1,8 @@
 #include "EngineTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 // Counts heap allocations made by the current thread, by interposing the C
 // allocator for the whole test program (JUCE's buffers and C++'s operator new
 // both end up here). Sanitizer builds bring their own allocator, so there the
@@ -131,5 +134,125 @@ TEST (EngineAllocation, BlocksWithNotesEffectsAndOverlongLengthsAllocateNothing)
     // thread, and that does allocate: the counter does see it.
     synth->parameters.pit[0] = 3;
     EXPECT_GT (playBlock (preparedSize, 0), 0);
+#endif
+}
+
+TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKitsAllocatesNothing)
+{
+#if ! ORVANDEL_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocation counting needs the plain glibc allocator";
+#else
+    // This thread plays the message thread: it changes pitches through their
+    // parameters, restores states, applies kits, chooses notes and instruments
+    // and hits pads, while a second thread renders blocks full of notes and
+    // counts what it allocates.
+    constexpr int preparedSize = 256;
+    auto synth = makeProcessor (defaultRate, preparedSize);
+
+    for (int index = 0; index < MultiOutSynth::numTracks; index += 2)
+    {
+        synth->parameters.eff[index] = true;
+        synth->parameters.isHi[index] = true;
+        synth->parameters.isNo[index] = true;
+        synth->parameters.isRev[index] = true;
+    }
+
+    const auto setParameter = [&] (const juce::String& id, float value)
+    {
+        auto* parameter = synth->valueTreeState.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+
+    // Two states to alternate between: every track pitched with another kit,
+    // and the defaults.
+    juce::MemoryBlock defaultState, pitchedState;
+    synth->getStateInformation (defaultState);
+    {
+        auto source = makeProcessor();
+        const char* const keys[] = { "Crash", "Cajon1", "Surdo", "HiHat" };
+
+        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+        {
+            auto* parameter = source->valueTreeState.getParameter ("pitch" + juce::String (track));
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) (track % 13 - 6)));
+            source->instrumentKeys[track - 1] = keys[track % 4];
+            source->userNotes[track - 1] = 40 + track;
+        }
+
+        source->getStateInformation (pitchedState);
+    }
+
+    std::atomic<bool> shouldStop { false };
+    std::atomic<int> blocksCounted { 0 }, allocationsWhileRendering { -1 };
+
+    std::thread audio ([&]
+                       {
+                           juce::AudioBuffer<float> buffer (2, preparedSize);
+                           juce::MidiBuffer midi;
+                           midi.ensureSize (8192);
+                           juce::Random random (3);
+
+                           const auto renderOneBlock = [&]
+                           {
+                               midi.clear();
+
+                               for (int note = 36; note < 72; note += 1 + random.nextInt (3))
+                                   midi.addEvent (noteOn (note, 1 + random.nextInt (127)), random.nextInt (preparedSize));
+
+                               synth->processBlock (buffer, midi);
+                           };
+
+                           renderOneBlock(); // the first hits of every voice
+
+                           allocationCount = 0;
+                           countingAllocations = true;
+
+                           while (! shouldStop || blocksCounted < 200)
+                           {
+                               renderOneBlock();
+                               ++blocksCounted;
+                           }
+
+                           countingAllocations = false;
+                           allocationsWhileRendering = allocationCount; });
+
+    juce::Random random (11);
+    const int instrumentMenuIds[] = { 11, 12, 31, 33, 51, 57, 77 };
+
+    for (int round = 0; round < 30; ++round)
+    {
+        for (int change = 0; change < 4; ++change)
+            setParameter ("pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
+
+        // Blocks full of notes find the new pitches before anything else changes.
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+        const auto& state = round % 2 == 0 ? pitchedState : defaultState;
+        synth->setStateInformation (state.getData(), (int) state.getSize());
+
+        synth->noteTrack = 1 + random.nextInt (MultiOutSynth::numTracks);
+        synth->pendingNote = 36 + random.nextInt (40);
+        synth->changenote();
+
+        const auto menuId = instrumentMenuIds[random.nextInt ((int) std::size (instrumentMenuIds))];
+        synth->showMenu = [menuId] (juce::PopupMenu&)
+        { return menuId; };
+        synth->instrumentTrack = 1 + random.nextInt (MultiOutSynth::numTracks);
+        synth->openFileMenu();
+
+        if (round % 5 == 0)
+            synth->trackPlay();
+
+        const auto pad = random.nextInt (MultiOutSynth::numTracks);
+        synth->keyboardState.noteOn (1, synth->activeNotes[pad], synth->parameters.vol[pad]);
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    shouldStop = true;
+    audio.join();
+
+    EXPECT_GE (blocksCounted.load(), 200);
+    EXPECT_EQ (allocationsWhileRendering.load(), 0);
 #endif
 }

@@ -90,6 +90,35 @@ void hitPad (MultiOutSynth& synth, int track)
 
     synth.keyboardState.noteOn (1, synth.activeNotes[track - 1], synth.parameters.vol[track - 1]);
 }
+
+void setParameter (MultiOutSynth& synth, const juce::String& id, float value)
+{
+    auto* parameter = synth.valueTreeState.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** A sampler sound that records the thread that destroys it. */
+class TracedSound : public juce::SamplerSound
+{
+public:
+    TracedSound (juce::AudioFormatReader& reader, int note, std::atomic<std::thread::id>& destroyedOnThread)
+        : juce::SamplerSound ("Traced", reader, noteSet (note), note, 0.01, 0.1, 10.0)
+        , destroyedOn (destroyedOnThread)
+    {
+    }
+
+    ~TracedSound() override { destroyedOn = std::this_thread::get_id(); }
+
+private:
+    static juce::BigInteger noteSet (int note)
+    {
+        juce::BigInteger notes;
+        notes.setBit (note);
+        return notes;
+    }
+
+    std::atomic<std::thread::id>& destroyedOn;
+};
 } // namespace
 
 //==============================================================================
@@ -131,4 +160,99 @@ TEST (EngineConcurrency, RenderingWhileTheMessageThreadMovesParametersRebuildsTr
 
     for (auto& track : synth->synths)
         EXPECT_EQ (track.getNumSounds(), 1);
+}
+
+TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
+{
+    auto synth = makeProcessor (defaultRate, 256);
+
+    juce::MemoryBlock states[2];
+    synth->getStateInformation (states[0]);
+    {
+        auto source = makeProcessor();
+
+        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+        {
+            setParameter (*source, "pitch" + juce::String (track), (float) (track % 13 - 6));
+            source->instrumentKeys[track - 1] = instrumentKeyChoices[track % 13];
+        }
+
+        source->getStateInformation (states[1]);
+    }
+
+    RenderThread audio (*synth);
+
+    // A pitch written where no rebuild follows, as from another thread: the
+    // track's next note rebuilds it on the audio thread.
+    std::atomic<bool> stopWriting { false };
+    std::thread elsewhere ([&]
+                           {
+                               juce::Random random (5);
+
+                               while (! stopWriting)
+                               {
+                                   synth->parameters.pit[random.nextInt (MultiOutSynth::numTracks)] = random.nextInt (13) - 6;
+                                   std::this_thread::sleep_for (std::chrono::microseconds (300));
+                               } });
+
+    juce::Random random (8);
+
+    for (int round = 0; round < 30; ++round)
+    {
+        const auto& state = states[round % 2];
+        synth->setStateInformation (state.getData(), (int) state.getSize());
+
+        for (int change = 0; change < 3; ++change)
+            setParameter (*synth, "pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
+
+        hitPad (*synth, 1 + random.nextInt (MultiOutSynth::numTracks));
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    stopWriting = true;
+    elsewhere.join();
+    audio.stopAndJoin();
+
+    EXPECT_GE (audio.blocksRendered.load(), 50);
+    EXPECT_TRUE (audio.outputStayedFinite.load());
+    EXPECT_TRUE (audio.midiAlwaysEmptied.load());
+
+    for (auto& track : synth->synths)
+        EXPECT_EQ (track.getNumSounds(), 1);
+}
+
+TEST (EngineConcurrency, AReplacedSoundIsFreedOnTheMessageThreadOnceNoVoicePlaysIt)
+{
+    std::atomic<std::thread::id> destroyedOn {};
+    auto synth = makeProcessor();
+
+    {
+        const auto sine = makeSineWav (440.0, 44100.0, 0.5, 0.5f);
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (sine->bytes, false), true));
+        synth->synths[0].handOver (new TracedSound (*reader, 36, destroyedOn));
+    }
+
+    // Blocks render on another thread, as on the audio device's; this thread
+    // is the message thread.
+    const auto renderElsewhere = [&] (int numSamples, std::vector<TimedMessage> events)
+    {
+        std::thread ([&]
+                     { render (*synth, numSamples, events); })
+            .join();
+    };
+
+    renderElsewhere (512, { { 0, noteOn (36, 127) } });
+    ASSERT_TRUE (synth->synths[0].getVoice (0)->isVoiceActive()) << "the traced sound plays";
+
+    synth->updateReader1();
+    renderElsewhere (512, {}); // takes the traced sound out while its voice still plays
+    synth->updateReader1();    // and this sees it back
+    EXPECT_EQ (destroyedOn.load(), std::thread::id()) << "kept while a voice plays it";
+
+    renderElsewhere (44100, {}); // the half-second sine ends; its voice lets it go
+    EXPECT_EQ (destroyedOn.load(), std::thread::id()) << "not freed by the voice that let it go";
+
+    synth->updateReader1();
+    EXPECT_EQ (destroyedOn.load(), std::this_thread::get_id());
 }

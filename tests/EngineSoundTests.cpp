@@ -1,6 +1,8 @@
 #include "EngineTestSupport.h"
 #include "Images.h"
 
+#include <functional>
+
 using namespace EngineTest;
 
 namespace
@@ -265,6 +267,57 @@ TEST (EngineSound, AChangedPitchRebuildsOnceOnTheNextNoteOn)
 
     render (*synth, 2048, { { 0, noteOn (43, 100) } });
     EXPECT_EQ (soundOf (*synth, 5), rebuilt) << "no second rebuild";
+}
+
+TEST (EngineSound, APitchChangedThroughItsParameterOrARestoreIsBuiltBeforeAnyBlock)
+{
+    // Through the parameter (the editor's knob, the wrapper) or a restored
+    // state, the new sound is built where the change happens; the next note
+    // plays it, and no block builds it again.
+    struct Case
+    {
+        const char* how;
+        std::function<void (MultiOutSynth&)> changePitchOfTrack5ToMinus3;
+    };
+
+    const auto setPitch = [] (MultiOutSynth& synth, float value)
+    {
+        auto* parameter = synth.valueTreeState.getParameter ("pitch5");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+
+    juce::MemoryBlock pitchedState;
+    {
+        auto source = makeProcessor();
+        setPitch (*source, -3.0f);
+        source->getStateInformation (pitchedState);
+    }
+
+    const Case cases[] = {
+        { "parameter", [&] (MultiOutSynth& synth)
+          { setPitch (synth, -3.0f); } },
+        { "restore", [&] (MultiOutSynth& synth)
+          { synth.setStateInformation (pitchedState.getData(), (int) pitchedState.getSize()); } },
+    };
+
+    const auto pandeiro = decode (*MultiOutSynth::findSampleForKey ("Pand2"));
+
+    for (const auto& c : cases)
+    {
+        auto synth = makeProcessor();
+        auto* original = soundOf (*synth, 5);
+
+        c.changePitchOfTrack5ToMinus3 (*synth);
+        auto* built = soundOf (*synth, 5);
+
+        EXPECT_NE (built, original) << c.how;
+        EXPECT_EQ (synth->parameters.pit[4], -3) << c.how;
+        EXPECT_EQ (synth->appliedPitch[4], -3) << c.how;
+
+        const auto hit = renderFullHit (*synth, 5, 8192);
+        EXPECT_EQ (soundOf (*synth, 5), built) << c.how << ": the note built nothing";
+        EXPECT_LT (relativeErrorAgainstSample (hit, pandeiro, std::pow (2.0, -3.0 / 12.0), centredDefaultGain), 1.0e-4) << c.how;
+    }
 }
 
 TEST (EngineSound, AFourthHitTakesOverOneOfThreeVoices)
