@@ -123,100 +123,6 @@ bool isNoteOnOrOff (const juce::MidiMessageMetadata& event) noexcept
 // at that start (the first event of a render only when it lies on it).
 constexpr int subBlockSize = 32;
 
-//==============================================================================
-/*  JUCE's reverb keeps its delay lines private, and they are the only way to
-    know that its tail has run out: its output says nothing while its wet level
-    is 0, and the tail can hide below any threshold. These give read access to
-    them without changing JUCE: an explicit instantiation may name private
-    members, and the pointer it takes comes out through a friend function.
-*/
-template <typename Tag, auto member>
-struct PrivateMember
-{
-    friend constexpr auto pointerTo (Tag) noexcept { return member; }
-};
-
-struct ReverbCombs
-{
-    friend constexpr auto pointerTo (ReverbCombs) noexcept;
-};
-struct ReverbAllPasses
-{
-    friend constexpr auto pointerTo (ReverbAllPasses) noexcept;
-};
-struct CombBuffer
-{
-    friend constexpr auto pointerTo (CombBuffer) noexcept;
-};
-struct CombSize
-{
-    friend constexpr auto pointerTo (CombSize) noexcept;
-};
-struct CombLast
-{
-    friend constexpr auto pointerTo (CombLast) noexcept;
-};
-struct AllPassBuffer
-{
-    friend constexpr auto pointerTo (AllPassBuffer) noexcept;
-};
-struct AllPassSize
-{
-    friend constexpr auto pointerTo (AllPassSize) noexcept;
-};
-
-template struct PrivateMember<ReverbCombs, &juce::Reverb::comb>;
-template struct PrivateMember<ReverbAllPasses, &juce::Reverb::allPass>;
-template struct PrivateMember<CombBuffer, &juce::Reverb::CombFilter::buffer>;
-template struct PrivateMember<CombSize, &juce::Reverb::CombFilter::bufferSize>;
-template struct PrivateMember<CombLast, &juce::Reverb::CombFilter::last>;
-template struct PrivateMember<AllPassBuffer, &juce::Reverb::AllPassFilter::buffer>;
-template struct PrivateMember<AllPassSize, &juce::Reverb::AllPassFilter::bufferSize>;
-
-bool allZero (const float* values, int count) noexcept
-{
-    // A stretch at a time, so that a live tail is found at once and a silent
-    // one is checked at the speed of the vector unit.
-    constexpr int stretch = 64;
-
-    for (int start = 0; start < count; start += stretch)
-    {
-        float magnitude = 0.0f;
-
-        for (int i = start; i < juce::jmin (count, start + stretch); ++i)
-            magnitude = juce::jmax (magnitude, std::abs (values[i]));
-
-        if (magnitude != 0.0f)
-            return false;
-    }
-
-    return true;
-}
-
-/** True when every delay line and damping filter of the reverb holds zero:
-    then silence in gives silence out and leaves it so, wherever its delay
-    lines stand. A tail gets there only where its smallest values are flushed
-    to zero. On Intel, JUCE's reverb guards against denormals by adding and
-    taking away 0.1, which rounds its feedback to steps of about 7e-9 and keeps
-    a faint cycle (around -115 dB) going for good: there a reverb that has
-    sounded once never comes back to rest, and is run as before.
-*/
-bool reverbTailHasRunOut (const juce::Reverb& reverb) noexcept
-{
-    for (const auto& channel : reverb.*pointerTo (ReverbCombs {}))
-        for (const auto& comb : channel)
-            if (comb.*pointerTo (CombLast {}) != 0.0f
-                || ! allZero ((comb.*pointerTo (CombBuffer {})).getData(), comb.*pointerTo (CombSize {})))
-                return false;
-
-    for (const auto& channel : reverb.*pointerTo (ReverbAllPasses {}))
-        for (const auto& allPass : channel)
-            if (! allZero ((allPass.*pointerTo (AllPassBuffer {})).getData(), allPass.*pointerTo (AllPassSize {})))
-                return false;
-
-    return true;
-}
-
 // JUCE's reverb glides its gains to new values over 0.01 s at the 44100 Hz it
 // keeps, one step per sample it processes.
 constexpr int reverbSmoothingSamples = 441;
@@ -1072,14 +978,8 @@ void MultiOutSynth::runReverbStage (int index, int numSamples)
     // Silence into a reverb with no tail and no gain still gliding gives
     // silence out and leaves it as it was: skipping it changes nothing. A
     // gliding gain must move on as it would, so it is run until it settles.
-    if (! everyStage && silentInput && history.reverbSamplesSmoothing <= 0)
-    {
-        if (! history.reverbAtRest)
-            history.reverbAtRest = reverbTailHasRunOut (reverb);
-
-        if (history.reverbAtRest)
-            return;
-    }
+    if (! everyStage && silentInput && history.reverbSamplesSmoothing <= 0 && history.reverbAtRest)
+        return;
 
     reverb.processStereo (trackBuffer.getWritePointer (0), trackBuffer.getWritePointer (1), numSamples);
     history.reverbSamplesSmoothing = juce::jmax (0, history.reverbSamplesSmoothing - numSamples);

@@ -417,7 +417,12 @@ private:
         float lowPassCutoff = -1.0f;
         float reverbWetLevel = -1.0f;   // the wet level last given to the reverb; none yet
         int reverbSamplesSmoothing = 0; // how long the reverb's gains still glide
-        bool reverbAtRest = false;      // known to have no tail and nothing gliding
+        // True until the reverb is first fed sound: its delay lines start at
+        // zero and stay there on silence. Once fed, they never return to zero
+        // exactly (JUCE guards against denormals by adding and taking away 0.1,
+        // which keeps a faint cycle near -115 dB going), so a reverb that has
+        // sounded is run on silence as before.
+        bool reverbAtRest = true;
     };
 
     EffectHistory effectHistories[numTracks];
