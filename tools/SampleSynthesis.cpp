@@ -210,10 +210,10 @@ Voice surdo (const SampleRecipe& entry)
         body, rate, [&] (double t)
         { return 57.0 * glide.factor (t); },
         [] (double t, double phase)
-        { return rise (t, 0.002) * decay (t, 0.39) * std::sin (phase); });
+        { return rise (t, 0.002) * decay (t, 0.48) * std::sin (phase); });
 
     // Heard close to where the mallet lands, the modes all swing off together.
-    const std::vector<Mode> membrane { { 1.47, 0.20, 0.20 }, { 1.78, 0.95, 0.105 }, { 2.16, 0.95, 0.10 }, { 2.55, 0.95, 0.095 }, { 2.95, 0.95, 0.09 }, { 3.40, 0.95, 0.085 } };
+    const std::vector<Mode> membrane { { 1.47, 0.20, 0.20 }, { 1.78, 0.88, 0.105 }, { 2.16, 0.92, 0.10 }, { 2.55, 1.0, 0.095 }, { 2.95, 1.08, 0.09 }, { 3.40, 1.06, 0.085 } };
     addModes (body, rate, 57.0, membrane, { 0.03, 0.045 }, 0.002, random, true);
 
     // The head's many higher modes, each faint, take a few milliseconds to
@@ -236,9 +236,17 @@ Voice surdo (const SampleRecipe& entry)
 
     // The player's hand comes down on the head as the note fades.
     for (size_t i = 0; i < body.size(); ++i)
-        body[i] *= 1.0 - smoothStep (((double) i / rate - 0.5) / 0.45);
+        body[i] *= 1.0 - smoothStep (((double) i / rate - 0.41) / 0.30);
 
     normalise (body, 1.0);
+
+    // While the felt is on the skin it drives the head in further than the
+    // head will swing by itself afterwards: the deepest excursion of the hit,
+    // over in the 6 ms the mallet stays on.
+    constexpr double contactSeconds = 0.0058;
+
+    for (size_t i = 0; i < body.size() && (double) i / rate < contactSeconds; ++i)
+        body[i] += 0.6 * std::sin (pi * (double) i / rate / contactSeconds);
 
     auto room = roomTail (body, rate, 0.45, 0.10, 0x5D1);
     auto side = filtered (noiseBurst (n, rate, 0.0015, 0.012, random), Biquad::bandPass (rate, 900.0, 0.6));
@@ -418,7 +426,8 @@ struct CuicaNote
     double startHz, topHz, endHz; // the pitch slides up to its top, then sinks
     double topSeconds;            // when the pitch is highest
     double peakSeconds;           // when the pull is strongest
-    double swellSharpness;        // how narrowly the level gathers round its peak
+    double swellSharpness;        // how narrowly the level gathers towards its peak
+    double fadeSharpness;         // and how quickly it falls away after it
     double flutterHz;             // strokes of the cloth per second
     double grabDb;                // how far each grab of the cloth swells over the slide
     std::uint64_t seed;
@@ -437,14 +446,15 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
                                    : note.topHz + (note.endHz - note.topHz) * smoothStep ((t - note.topSeconds) / (length - note.topSeconds));
     };
 
-    // The pull: a gamma-shaped swell peaking at peakSeconds. The strokes:
-    // each grab of the cloth is a short swell over the slide between grabs,
-    // one grab on the swell's peak.
+    // The pull: a gamma-shaped swell peaking at peakSeconds, gathering slowly
+    // and letting go sooner. The strokes: each grab of the cloth is a brief
+    // swell over the slide between grabs, one grab on the swell's peak.
     auto level = [&note] (double t)
     {
         const auto x = t / note.peakSeconds;
-        const auto swell = std::pow (x, note.swellSharpness) * std::exp (note.swellSharpness * (1.0 - x));
-        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)), 3.0);
+        const auto k = x < 1.0 ? note.swellSharpness : note.fadeSharpness;
+        const auto swell = std::pow (x, k) * std::exp (k * (1.0 - x));
+        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)), 6.0);
         return swell * std::pow (10.0, -note.grabDb / 20.0 * (1.0 - grab));
     };
 
@@ -768,10 +778,10 @@ Voice synthesise (const SampleRecipe& entry)
         return shaker (entry);
 
     if (name == "cuica1.wav")
-        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.105, 8.0, 10.0, 8.5, 0xC1 });
+        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.105, 3.0, 6.0, 13.0, 8.5, 0xC1 });
 
     if (name == "cuica2.wav")
-        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.12, 7.0, 10.0, 10.5, 0xC2 });
+        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.12, 4.0, 7.0, 13.0, 9.0, 0xC2 });
 
     if (name == "crash.wav")
         return crash (entry);
