@@ -609,57 +609,90 @@ Voice hiHat (const SampleRecipe& entry)
     return stereo (mid, side);
 }
 
-// A conical bell struck with a wooden stick and held in the hand. The strike
-// sets its inharmonic partials ringing together, the upper ones loud at first
-// and quickly gone, so the bell is bright at the strike and rings on at its
-// fundamental. The fundamental is split in two close modes by the bell's
-// asymmetry: the slow beat between them is what makes it sound like metal in
-// a hand rather than a synthesiser. The hand damps it before the file ends.
+// A cone of welded sheet iron, held by its handle and struck near the lip with
+// a wooden stick. The seam breaks the cone's symmetry, so most partials are
+// pairs of modes some sixty hertz apart, and heard from the player's side the
+// two halves of each pair start out of step: the brightness swells out of the
+// stick's click, is strongest a few milliseconds later and is gone as the
+// pairs part again, with the rough shimmer of a hand-made bell. The
+// fundamental and the partial near five times it ring on beneath, quiet and
+// long, until the hand holding the bell damps it.
 Voice agogo (const SampleRecipe& entry, double fundamental, std::uint64_t seed)
 {
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
+
+    struct Partial
+    {
+        double ratio, amplitude, decaySeconds;
+        bool paired;
+    };
+
+    // The main partials, and between them a fainter family of modes that
+    // bend the cone another way.
+    const std::vector<Partial> partials { { 1.0, 0.17, 0.09, false },
+                                          { 2.03, 0.07, 0.020, false },
+                                          { 2.6, 0.49, 0.0070, true },
+                                          { 3.27, 1.0, 0.0070, true },
+                                          { 4.1, 0.47, 0.0062, true },
+                                          { 4.78, 0.14, 0.035, false },
+                                          { 5.55, 0.15, 0.0053, true },
+                                          { 6.35, 1.09, 0.0048, true },
+                                          { 7.1, 0.52, 0.0048, true },
+                                          { 7.93, 1.01, 0.0044, true },
+                                          { 8.75, 0.48, 0.0039, true },
+                                          { 9.62, 0.95, 0.0035, true },
+                                          { 10.4, 0.46, 0.0035, true },
+                                          { 11.3, 0.91, 0.0031, true },
+                                          { 12.2, 0.44, 0.0031, true },
+                                          { 13.2, 0.86, 0.0026, true } };
+    const auto pairHz = 58.0;
+    // The stick stays on the metal for a fraction of a millisecond, too long
+    // to set the highest partials going at full strength.
+    const auto contactHz = 10000.0;
+
     Random random (seed);
-
-    const std::vector<Mode> partials { { 1.0, 1.0, 0.030 },
-                                       { 1.003, 0.55, 0.027 },
-                                       { 2.03, 0.12, 0.020 },
-                                       { 3.27, 0.9, 0.015 },
-                                       { 4.78, 1.2, 0.012 },
-                                       { 6.35, 1.3, 0.011 },
-                                       { 7.93, 1.17, 0.009 },
-                                       { 9.62, 1.04, 0.008 },
-                                       { 11.3, 0.78, 0.007 },
-                                       { 13.2, 0.585, 0.006 } };
-
-    // The two halves of the fundamental swing off together from the strike;
-    // the upper partials, radiated from all round the cone, arrive in
-    // scattered phases. The stick stays on the metal for most of a
-    // millisecond, so the partials grow over that time.
     Signal mid ((size_t) n, 0.0), side ((size_t) n, 0.0);
 
     for (const auto& p : partials)
     {
         const auto freq = fundamental * p.ratio;
-
-        if (freq >= 0.45 * rate)
-            continue;
-
-        // Each partial radiates a little differently to the two sides.
+        // Each partial radiates a little differently to the two sides; the
+        // upper ones, radiated from all round the cone, arrive in scattered phases.
         const auto lean = random.range (-0.25, 0.25);
         const auto phase0 = p.ratio < 1.1 ? 0.0 : random.uniform() * twoPi;
+
+        if (freq + pairHz >= 0.45 * rate)
+            continue;
+
+        const auto amplitude = p.amplitude / (1.0 + std::pow (freq / contactHz, 2.0));
 
         for (size_t i = 0; i < mid.size(); ++i)
         {
             const auto t = (double) i / rate;
-            const auto v = p.amplitude * rise (t, 0.0008) * decay (t, p.decaySeconds) * std::sin (twoPi * freq * t + phase0);
+            auto ring = std::sin (twoPi * freq * t + phase0);
+
+            if (p.paired)
+                ring -= std::sin (twoPi * (freq + pairHz) * t + phase0);
+
+            const auto v = amplitude * rise (t, 0.0008) * decay (t, p.decaySeconds) * ring;
             mid[i] += v;
             side[i] += lean * v;
         }
     }
 
-    // The wooden stick's click on the metal.
-    mixInto (mid, filtered (noiseBurst (n, rate, 0.00003, 0.0006, random), Biquad::bandPass (rate, 5000.0, 1.0)), 0.5);
+    // The hand closes on the bell: the ring falls by 25 dB within 30 ms.
+    for (size_t i = 0; i < mid.size(); ++i)
+    {
+        const auto held = 1.0 - (1.0 - std::pow (10.0, -25.0 / 20.0)) * smoothStep (((double) i / rate - 0.105) / 0.030);
+        mid[i] *= held;
+        side[i] *= held;
+    }
+
+    // The wooden stick's click on the metal, over within a millisecond.
+    auto click = filtered (noiseBurst (n, rate, 0.0002, 0.0006, random), Biquad::bandPass (rate, 5000.0, 0.8));
+    normalise (click, peakOf (mid));
+    mixInto (mid, click, 1.0);
 
     return stereo (mid, side);
 }
@@ -788,9 +821,9 @@ Voice synthesise (const SampleRecipe& entry)
     if (name == "hh.wav")
         return hiHat (entry);
     if (name == "agogo1.wav")
-        return agogo (entry, 1350.0, 0xAF1);
+        return agogo (entry, 1350.0, 19);
     if (name == "agogo2.wav")
-        return agogo (entry, 1350.0 * std::pow (2.0, -5.0 / 12.0), 0xA74);
+        return agogo (entry, 1350.0 * std::pow (2.0, -5.0 / 12.0), 100020);
 
     return cajon (entry);
 }
