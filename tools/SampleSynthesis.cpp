@@ -262,8 +262,10 @@ Voice surdo (const SampleRecipe& entry)
 }
 
 // A kick drum: a felt beater on a loosely tuned head. The head's pitch sinks
-// only a little after the stroke; the shell and the resonant head add a few
-// short modes above it, and the beater a dull click.
+// only a little after the stroke, and its first, widest swings lose their
+// excess within a few tens of milliseconds before the note settles into its
+// own decay; the shell and the resonant head add a few short modes above it,
+// and the beater a dull click.
 Voice bassDrum (const SampleRecipe& entry)
 {
     const double rate = entry.sampleRate;
@@ -276,7 +278,7 @@ Voice bassDrum (const SampleRecipe& entry)
         body, rate, [&] (double t)
         { return 55.0 * glide.factor (t); },
         [] (double t, double phase)
-        { return rise (t, 0.0006) * decay (t, 0.075) * std::sin (phase); });
+        { return rise (t, 0.0006) * (0.75 * decay (t, 0.095) + 0.25 * decay (t, 0.025)) * std::sin (phase); });
 
     addModes (body, rate, 55.0, { { 1.59, 0.40, 0.040 }, { 2.14, 0.32, 0.030 }, { 2.65, 0.24, 0.022 }, { 3.16, 0.16, 0.016 } }, glide, 0.0006, random);
 
@@ -355,7 +357,7 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
 
         // Once they stop colliding, the discs settle against each other and are quiet.
         for (size_t i = 0; i < rattle.size(); ++i)
-            rattle[i] *= 1.0 - smoothStep (((double) i / rate - 0.13) / 0.03);
+            rattle[i] *= 1.0 - smoothStep (((double) i / rate - 0.145) / 0.025);
 
         normalise (rattle, 1.0);
         mixInto (body, rattle, 0.8);
@@ -368,7 +370,7 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
     mixInto (body, crack, 4.0);
     mixInto (body, filtered (noiseBurst (n, rate, 0.00004, 0.002, random), Biquad::highPass (rate, 3000.0, 0.7)), 1.0);
     normalise (body, 1.0);
-    auto rattle = jingles (n, rate, random, 5, 0.23, 7.0, 0.6, 0.85);
+    auto rattle = jingles (n, rate, random, 5, 0.23, 7.0, 0.6, 0.82);
     normalise (rattle, 1.0);
     mixInto (body, rattle, 0.85);
     return { { body } };
@@ -714,8 +716,8 @@ Voice cajon (const SampleRecipe& entry)
         body, rate, [] (double t)
         { return 82.0 * (1.0 + 0.12 * decay (t, 0.015)); },
         [] (double t, double phase)
-        { return rise (t, 0.001) * (0.96 * decay (t, 0.022) + 0.04 * decay (t, 0.3)) * std::sin (phase); });
-    addModes (body, rate, 1.0, { { 185.0, 0.0875, 0.080 }, { 290.0, 0.075, 0.060 }, { 455.0, 0.0625, 0.048 }, { 690.0, 0.045, 0.036 }, { 1010.0, 0.03, 0.028 }, { 1480.0, 0.02, 0.022 } }, { 0.02, 0.01 }, 0.0006, random);
+        { return rise (t, 0.001) * (0.97 * decay (t, 0.024) + 0.03 * decay (t, 0.3)) * std::sin (phase); });
+    addModes (body, rate, 1.0, { { 185.0, 0.0875, 0.060 }, { 290.0, 0.075, 0.045 }, { 455.0, 0.0625, 0.036 }, { 690.0, 0.045, 0.027 }, { 1010.0, 0.03, 0.021 }, { 1480.0, 0.02, 0.0165 } }, { 0.02, 0.01 }, 0.0006, random);
 
     // The slap of the palm: broad, short, its weight in the middle.
     auto slap = filtered (noiseBurst (n, rate, 0.0003, 0.008, random), Biquad::bandPass (rate, 900.0, 0.5));
