@@ -463,10 +463,10 @@ Feature loudnessPerHit()
 }
 
 //==============================================================================
-/** Figures are taken from the hit as played, except the crest: the ranges
-    for it come from recordings measured as files, and the sampler's 10 ms
-    attack shaves the strike off every hit, so the crest is judged on the
-    stored file. A few spectral figures must hold both ways.
+/** Figures are taken from the hit as played. A few must hold for the stored
+    file as well: the crest, which the sampler's 10 ms attack lowers by
+    shaving the first moments off the strike, and the spectral figures the
+    crash's resampling could move.
 */
 enum class Heard
 {
@@ -495,6 +495,7 @@ std::vector<Row> characterTable()
         { "tamborim", energyShare (2000.0, 6000.0), 0.15, 1.0 },
         { "tamborim", bandTime (2000.0, 6000.0, false, "stick noise"), 0.008, 0.012 },
         { "tamborim", partialsWithin (200.0, 2500.0, 15.0), 4, 6 },
+        { "tamborim", crest(), 0, 18.0 },
         { "tamborim", crest(), 0, 18.0, stored },
 
         // A friction drum's voice: nearly a sine, swelling, fluttering, sliding a little.
@@ -506,6 +507,7 @@ std::vector<Row> characterTable()
         { "cuica1", flutterRate(), 8.0, 15.0 },
         { "cuica1", glide(), 0.0, 500.0 },
         { "cuica1", medianPitch(), 270.0, 330.0 },
+        { "cuica1", crest(), 12.0, any },
         { "cuica1", crest(), 12.0, any, stored },
         { "cuica2", harmonic (2), -any, -10.0 },
         { "cuica2", harmonic (3), -any, -18.0 },
@@ -515,6 +517,7 @@ std::vector<Row> characterTable()
         { "cuica2", flutterRate(), 8.0, 15.0 },
         { "cuica2", glide(), 0.0, 500.0 },
         { "cuica2", medianPitch(), 540.0, 660.0 },
+        { "cuica2", crest(), 12.0, any },
         { "cuica2", crest(), 12.0, any, stored },
 
         // Bright cone bells a few semitones apart.
@@ -523,6 +526,7 @@ std::vector<Row> characterTable()
         { "agogo1", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
         { "agogo1", energyShare (6000.0, 22050.0), 0.15, 0.30 },
         { "agogo1", centroidOfFirst10ms(), 4000.0, 8000.0 },
+        { "agogo1", crest(), 20.0, any },
         { "agogo1", crest(), 20.0, any, stored },
         { "agogo1", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
         { "agogo2", semitonesUnder ("agogo1", 800.0, 2000.0), 3.0, 7.0 },
@@ -530,6 +534,7 @@ std::vector<Row> characterTable()
         { "agogo2", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
         { "agogo2", energyShare (6000.0, 22050.0), 0.15, 0.30 },
         { "agogo2", centroidOfFirst10ms(), 4000.0, 8000.0 },
+        { "agogo2", crest(), 20.0, any },
         { "agogo2", crest(), 20.0, any, stored },
         { "agogo2", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
 
@@ -549,6 +554,7 @@ std::vector<Row> characterTable()
         // A kick without the synthesiser's zap.
         { "bdrum", pitchDrop (30.0, 150.0), 0.95, 1.3 },
         { "bdrum", timeAboveMinus20(), 0.150, 0.225 },
+        { "bdrum", crest(), 14.0, any },
         { "bdrum", crest(), 14.0, any, stored },
 
         // A box: its low note, a short decay, a good share of slap.

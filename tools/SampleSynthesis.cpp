@@ -210,10 +210,10 @@ Voice surdo (const SampleRecipe& entry)
         body, rate, [&] (double t)
         { return 57.0 * glide.factor (t); },
         [] (double t, double phase)
-        { return rise (t, 0.002) * decay (t, 0.39) * std::sin (phase); });
+        { return rise (t, 0.002) * decay (t, 0.48) * std::sin (phase); });
 
     // Heard close to where the mallet lands, the modes all swing off together.
-    const std::vector<Mode> membrane { { 1.47, 0.20, 0.20 }, { 1.78, 0.95, 0.105 }, { 2.16, 0.95, 0.10 }, { 2.55, 0.95, 0.095 }, { 2.95, 0.95, 0.09 }, { 3.40, 0.95, 0.085 } };
+    const std::vector<Mode> membrane { { 1.47, 0.20, 0.20 }, { 1.78, 0.88, 0.105 }, { 2.16, 0.92, 0.10 }, { 2.55, 1.0, 0.095 }, { 2.95, 1.08, 0.09 }, { 3.40, 1.06, 0.085 } };
     addModes (body, rate, 57.0, membrane, { 0.03, 0.045 }, 0.002, random, true);
 
     // The head's many higher modes, each faint, take a few milliseconds to
@@ -236,9 +236,17 @@ Voice surdo (const SampleRecipe& entry)
 
     // The player's hand comes down on the head as the note fades.
     for (size_t i = 0; i < body.size(); ++i)
-        body[i] *= 1.0 - smoothStep (((double) i / rate - 0.5) / 0.45);
+        body[i] *= 1.0 - smoothStep (((double) i / rate - 0.41) / 0.30);
 
     normalise (body, 1.0);
+
+    // While the felt is on the skin it drives the head in further than the
+    // head will swing by itself afterwards: the deepest excursion of the hit,
+    // over in the 6 ms the mallet stays on.
+    constexpr double contactSeconds = 0.0058;
+
+    for (size_t i = 0; i < body.size() && (double) i / rate < contactSeconds; ++i)
+        body[i] += 0.6 * std::sin (pi * (double) i / rate / contactSeconds);
 
     auto room = roomTail (body, rate, 0.45, 0.10, 0x5D1);
     auto side = filtered (noiseBurst (n, rate, 0.0015, 0.012, random), Biquad::bandPass (rate, 900.0, 0.6));
@@ -254,8 +262,10 @@ Voice surdo (const SampleRecipe& entry)
 }
 
 // A kick drum: a felt beater on a loosely tuned head. The head's pitch sinks
-// only a little after the stroke; the shell and the resonant head add a few
-// short modes above it, and the beater a dull click.
+// only a little after the stroke, and its first, widest swings lose their
+// excess within a few tens of milliseconds before the note settles into its
+// own decay; the shell and the resonant head add a few short modes above it,
+// and the beater a dull click.
 Voice bassDrum (const SampleRecipe& entry)
 {
     const double rate = entry.sampleRate;
@@ -268,7 +278,7 @@ Voice bassDrum (const SampleRecipe& entry)
         body, rate, [&] (double t)
         { return 55.0 * glide.factor (t); },
         [] (double t, double phase)
-        { return rise (t, 0.0006) * decay (t, 0.075) * std::sin (phase); });
+        { return rise (t, 0.0006) * (0.75 * decay (t, 0.095) + 0.25 * decay (t, 0.025)) * std::sin (phase); });
 
     addModes (body, rate, 55.0, { { 1.59, 0.40, 0.040 }, { 2.14, 0.32, 0.030 }, { 2.65, 0.24, 0.022 }, { 3.16, 0.16, 0.016 } }, glide, 0.0006, random);
 
@@ -347,7 +357,7 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
 
         // Once they stop colliding, the discs settle against each other and are quiet.
         for (size_t i = 0; i < rattle.size(); ++i)
-            rattle[i] *= 1.0 - smoothStep (((double) i / rate - 0.13) / 0.03);
+            rattle[i] *= 1.0 - smoothStep (((double) i / rate - 0.145) / 0.025);
 
         normalise (rattle, 1.0);
         mixInto (body, rattle, 0.8);
@@ -360,7 +370,7 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
     mixInto (body, crack, 4.0);
     mixInto (body, filtered (noiseBurst (n, rate, 0.00004, 0.002, random), Biquad::highPass (rate, 3000.0, 0.7)), 1.0);
     normalise (body, 1.0);
-    auto rattle = jingles (n, rate, random, 5, 0.23, 7.0, 0.6, 0.85);
+    auto rattle = jingles (n, rate, random, 5, 0.23, 7.0, 0.6, 0.82);
     normalise (rattle, 1.0);
     mixInto (body, rattle, 0.85);
     return { { body } };
@@ -418,7 +428,8 @@ struct CuicaNote
     double startHz, topHz, endHz; // the pitch slides up to its top, then sinks
     double topSeconds;            // when the pitch is highest
     double peakSeconds;           // when the pull is strongest
-    double swellSharpness;        // how narrowly the level gathers round its peak
+    double swellSharpness;        // how narrowly the level gathers towards its peak
+    double fadeSharpness;         // and how quickly it falls away after it
     double flutterHz;             // strokes of the cloth per second
     double grabDb;                // how far each grab of the cloth swells over the slide
     std::uint64_t seed;
@@ -437,14 +448,15 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
                                    : note.topHz + (note.endHz - note.topHz) * smoothStep ((t - note.topSeconds) / (length - note.topSeconds));
     };
 
-    // The pull: a gamma-shaped swell peaking at peakSeconds. The strokes:
-    // each grab of the cloth is a short swell over the slide between grabs,
-    // one grab on the swell's peak.
+    // The pull: a gamma-shaped swell peaking at peakSeconds, gathering slowly
+    // and letting go sooner. The strokes: each grab of the cloth is a brief
+    // swell over the slide between grabs, one grab on the swell's peak.
     auto level = [&note] (double t)
     {
         const auto x = t / note.peakSeconds;
-        const auto swell = std::pow (x, note.swellSharpness) * std::exp (note.swellSharpness * (1.0 - x));
-        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)), 3.0);
+        const auto k = x < 1.0 ? note.swellSharpness : note.fadeSharpness;
+        const auto swell = std::pow (x, k) * std::exp (k * (1.0 - x));
+        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)), 6.0);
         return swell * std::pow (10.0, -note.grabDb / 20.0 * (1.0 - grab));
     };
 
@@ -599,57 +611,90 @@ Voice hiHat (const SampleRecipe& entry)
     return stereo (mid, side);
 }
 
-// A conical bell struck with a wooden stick and held in the hand. The strike
-// sets its inharmonic partials ringing together, the upper ones loud at first
-// and quickly gone, so the bell is bright at the strike and rings on at its
-// fundamental. The fundamental is split in two close modes by the bell's
-// asymmetry: the slow beat between them is what makes it sound like metal in
-// a hand rather than a synthesiser. The hand damps it before the file ends.
+// A cone of welded sheet iron, held by its handle and struck near the lip with
+// a wooden stick. The seam breaks the cone's symmetry, so most partials are
+// pairs of modes some sixty hertz apart, and heard from the player's side the
+// two halves of each pair start out of step: the brightness swells out of the
+// stick's click, is strongest a few milliseconds later and is gone as the
+// pairs part again, with the rough shimmer of a hand-made bell. The
+// fundamental and the partial near five times it ring on beneath, quiet and
+// long, until the hand holding the bell damps it.
 Voice agogo (const SampleRecipe& entry, double fundamental, std::uint64_t seed)
 {
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
+
+    struct Partial
+    {
+        double ratio, amplitude, decaySeconds;
+        bool paired;
+    };
+
+    // The main partials, and between them a fainter family of modes that
+    // bend the cone another way.
+    const std::vector<Partial> partials { { 1.0, 0.17, 0.09, false },
+                                          { 2.03, 0.07, 0.020, false },
+                                          { 2.6, 0.49, 0.0070, true },
+                                          { 3.27, 1.0, 0.0070, true },
+                                          { 4.1, 0.47, 0.0062, true },
+                                          { 4.78, 0.14, 0.035, false },
+                                          { 5.55, 0.15, 0.0053, true },
+                                          { 6.35, 1.09, 0.0048, true },
+                                          { 7.1, 0.52, 0.0048, true },
+                                          { 7.93, 1.01, 0.0044, true },
+                                          { 8.75, 0.48, 0.0039, true },
+                                          { 9.62, 0.95, 0.0035, true },
+                                          { 10.4, 0.46, 0.0035, true },
+                                          { 11.3, 0.91, 0.0031, true },
+                                          { 12.2, 0.44, 0.0031, true },
+                                          { 13.2, 0.86, 0.0026, true } };
+    const auto pairHz = 58.0;
+    // The stick stays on the metal for a fraction of a millisecond, too long
+    // to set the highest partials going at full strength.
+    const auto contactHz = 10000.0;
+
     Random random (seed);
-
-    const std::vector<Mode> partials { { 1.0, 1.0, 0.030 },
-                                       { 1.003, 0.55, 0.027 },
-                                       { 2.03, 0.12, 0.020 },
-                                       { 3.27, 0.9, 0.015 },
-                                       { 4.78, 1.2, 0.012 },
-                                       { 6.35, 1.3, 0.011 },
-                                       { 7.93, 1.17, 0.009 },
-                                       { 9.62, 1.04, 0.008 },
-                                       { 11.3, 0.78, 0.007 },
-                                       { 13.2, 0.585, 0.006 } };
-
-    // The two halves of the fundamental swing off together from the strike;
-    // the upper partials, radiated from all round the cone, arrive in
-    // scattered phases. The stick stays on the metal for most of a
-    // millisecond, so the partials grow over that time.
     Signal mid ((size_t) n, 0.0), side ((size_t) n, 0.0);
 
     for (const auto& p : partials)
     {
         const auto freq = fundamental * p.ratio;
-
-        if (freq >= 0.45 * rate)
-            continue;
-
-        // Each partial radiates a little differently to the two sides.
+        // Each partial radiates a little differently to the two sides; the
+        // upper ones, radiated from all round the cone, arrive in scattered phases.
         const auto lean = random.range (-0.25, 0.25);
         const auto phase0 = p.ratio < 1.1 ? 0.0 : random.uniform() * twoPi;
+
+        if (freq + pairHz >= 0.45 * rate)
+            continue;
+
+        const auto amplitude = p.amplitude / (1.0 + std::pow (freq / contactHz, 2.0));
 
         for (size_t i = 0; i < mid.size(); ++i)
         {
             const auto t = (double) i / rate;
-            const auto v = p.amplitude * rise (t, 0.0008) * decay (t, p.decaySeconds) * std::sin (twoPi * freq * t + phase0);
+            auto ring = std::sin (twoPi * freq * t + phase0);
+
+            if (p.paired)
+                ring -= std::sin (twoPi * (freq + pairHz) * t + phase0);
+
+            const auto v = amplitude * rise (t, 0.0008) * decay (t, p.decaySeconds) * ring;
             mid[i] += v;
             side[i] += lean * v;
         }
     }
 
-    // The wooden stick's click on the metal.
-    mixInto (mid, filtered (noiseBurst (n, rate, 0.00003, 0.0006, random), Biquad::bandPass (rate, 5000.0, 1.0)), 0.5);
+    // The hand closes on the bell: the ring falls by 25 dB within 30 ms.
+    for (size_t i = 0; i < mid.size(); ++i)
+    {
+        const auto held = 1.0 - (1.0 - std::pow (10.0, -25.0 / 20.0)) * smoothStep (((double) i / rate - 0.105) / 0.030);
+        mid[i] *= held;
+        side[i] *= held;
+    }
+
+    // The wooden stick's click on the metal, over within a millisecond.
+    auto click = filtered (noiseBurst (n, rate, 0.0002, 0.0006, random), Biquad::bandPass (rate, 5000.0, 0.8));
+    normalise (click, peakOf (mid));
+    mixInto (mid, click, 1.0);
 
     return stereo (mid, side);
 }
@@ -671,8 +716,8 @@ Voice cajon (const SampleRecipe& entry)
         body, rate, [] (double t)
         { return 82.0 * (1.0 + 0.12 * decay (t, 0.015)); },
         [] (double t, double phase)
-        { return rise (t, 0.001) * (0.96 * decay (t, 0.022) + 0.04 * decay (t, 0.3)) * std::sin (phase); });
-    addModes (body, rate, 1.0, { { 185.0, 0.0875, 0.080 }, { 290.0, 0.075, 0.060 }, { 455.0, 0.0625, 0.048 }, { 690.0, 0.045, 0.036 }, { 1010.0, 0.03, 0.028 }, { 1480.0, 0.02, 0.022 } }, { 0.02, 0.01 }, 0.0006, random);
+        { return rise (t, 0.001) * (0.97 * decay (t, 0.024) + 0.03 * decay (t, 0.3)) * std::sin (phase); });
+    addModes (body, rate, 1.0, { { 185.0, 0.0875, 0.060 }, { 290.0, 0.075, 0.045 }, { 455.0, 0.0625, 0.036 }, { 690.0, 0.045, 0.027 }, { 1010.0, 0.03, 0.021 }, { 1480.0, 0.02, 0.0165 } }, { 0.02, 0.01 }, 0.0006, random);
 
     // The slap of the palm: broad, short, its weight in the middle.
     auto slap = filtered (noiseBurst (n, rate, 0.0003, 0.008, random), Biquad::bandPass (rate, 900.0, 0.5));
@@ -768,19 +813,19 @@ Voice synthesise (const SampleRecipe& entry)
         return shaker (entry);
 
     if (name == "cuica1.wav")
-        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.105, 8.0, 10.0, 8.5, 0xC1 });
+        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.105, 3.0, 6.0, 13.0, 8.5, 0xC1 });
 
     if (name == "cuica2.wav")
-        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.12, 7.0, 10.0, 10.5, 0xC2 });
+        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.12, 4.0, 7.0, 13.0, 9.0, 0xC2 });
 
     if (name == "crash.wav")
         return crash (entry);
     if (name == "hh.wav")
         return hiHat (entry);
     if (name == "agogo1.wav")
-        return agogo (entry, 1350.0, 0xAF1);
+        return agogo (entry, 1350.0, 19);
     if (name == "agogo2.wav")
-        return agogo (entry, 1350.0 * std::pow (2.0, -5.0 / 12.0), 0xA74);
+        return agogo (entry, 1350.0 * std::pow (2.0, -5.0 / 12.0), 100020);
 
     return cajon (entry);
 }
