@@ -2,6 +2,8 @@
 // choice for one track, the user-kit settings store and the saved state.
 #include "Main.h"
 
+#include "DebugLines.h"
+#include "KitTables.h"
 #include "SafeXmlText.h"
 #include "SettingsFiles.h"
 
@@ -118,7 +120,7 @@ constexpr MenuEntry extensionItems[] = {
 };
 
 constexpr MenuEntry factoryKitItems[] = {
-    { 1, "SlowSamba" },
+    { KitTables::slowSambaMenuId, "SlowSamba" },
     { 2, "Samba" },
     { 3, "SambaPA" },
     { 4, "SambaReggae" },
@@ -202,12 +204,6 @@ bool beginsWithNumber (const juce::String& text)
         ++p;
 
     return juce::CharacterFunctions::isDigit (*p);
-}
-
-void writeDebugText (const char* text)
-{
-    std::fputs (text, stdout);
-    std::fflush (stdout);
 }
 
 //==============================================================================
@@ -413,7 +409,7 @@ void restoreState (MultiOutSynth& synth, juce::XmlElement& xml)
 
     if (! xml.hasAttribute (noteKey (0)))
     {
-        writeDebugText (" abre pela primeira vezzzzzzzzzzzz ");
+        DebugLines::write (DebugLines::stateWithoutNotes);
 
         for (int i = 0; i < MultiOutSynth::numTracks; ++i)
             synth.userNotes[i] = synth.defaultNotes[i];
@@ -434,10 +430,9 @@ void restoreState (MultiOutSynth& synth, juce::XmlElement& xml)
 //==============================================================================
 void MultiOutSynth::fillNoteTables()
 {
-    static constexpr int notes[numTracks] = { 36, 38, 40, 41, 43, 45, 47, 48, 50, 52, 53, 55, 57, 59, 60, 62, 64, 65, 67, 69 };
     static const char* const pitchClasses[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
-    std::copy (std::begin (notes), std::end (notes), defaultNotes);
+    std::copy (std::begin (KitTables::defaultNotes), std::end (KitTables::defaultNotes), defaultNotes);
 
     // The octave digit steps at A, not at C: "G#1" (44) is followed by "A2" (45).
     for (int i = 0; i < numNoteNames; ++i)

@@ -3,6 +3,7 @@
 // user kits kept in the engine's settings store.
 #include "PluginEditor.h"
 
+#include "KitTables.h"
 #include "SafeXmlText.h"
 #include "SettingsFiles.h"
 
@@ -94,19 +95,6 @@ const PadHandler padHandlers[MultiOutSynth::numTracks] = {
 
 //==============================================================================
 // User kits in the settings store
-
-constexpr int factorySlowSambaId = 1;
-
-const char* const slowSambaKeys[MultiOutSynth::numTracks] = {
-    "Surdo", "Bdrum", "Tamb", "Pand1", "Pand2", "Shaker", "Cuica1", "Cuica2", "Surdo", "Bdrum",
-    "Agogo1", "HiHat", "Crash", "Shaker", "Cuica1", "Cuica2",
-#if ORVANDEL_TESSIVOX
-    "Pand2", // this flavour ships without the cajón sample
-#else
-    "Cajon1",
-#endif
-    "Agogo2", "Cuica1", "Cuica2"
-};
 
 const juce::String kitCountKey ("popnum");
 
@@ -347,12 +335,12 @@ void NewProject2AudioProcessorEditor::loadFactoryKit()
 {
     auto& synth = processorRef;
 
-    if (synth.showMenu (synth.factoryKitMenu) == factorySlowSambaId)
+    if (synth.showMenu (synth.factoryKitMenu) == KitTables::slowSambaMenuId)
     {
         for (int j = 0; j < numTracks; ++j)
-            synth.instrumentKeys[j] = slowSambaKeys[j];
+            synth.instrumentKeys[j] = KitTables::slowSambaKeys[j];
 
-        synth.kitNameLabel.setText ("Slow Samba", juce::dontSendNotification);
+        synth.kitNameLabel.setText (KitTables::slowSambaName, juce::dontSendNotification);
     }
 
     synth.trackPlay();

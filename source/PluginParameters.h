@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "Tracks.h"
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -83,7 +85,7 @@ private:
 class PluginParameters
 {
 public:
-    static constexpr int numTracks = 20;
+    static constexpr int numTracks = Tracks::count;
     static constexpr int numFamilies = 12;
     static constexpr int numParameters = 1 + (numFamilies - 1) * numTracks;
     static constexpr int numSliders = 121;
