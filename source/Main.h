@@ -3,11 +3,14 @@
 #include <JuceHeader.h>
 
 #include "EmbeddedSample.h"
+#include "Menus.h"
 #include "PluginParameters.h"
+#include "RelaxedAtomic.h"
 #include "RetiredSounds.h"
 #include "TrackFilter.h"
 #include "TrackSynthesiser.h"
 #include "Tracks.h"
+#include "UserKitStore.h"
 #include "UserNotices.h"
 
 #include <array>
@@ -19,6 +22,16 @@
 //==============================================================================
 /** The instrument's one audio processor: twenty sample-player tracks, their
     effects, the kit data and menus, and the widgets that must outlive an editor.
+
+    Its operations live in files named for their concern: the shell (Main.cpp),
+    what each track plays (TrackSounds.cpp), the audio thread's work
+    (BlockProcessing.cpp), the menus (Menus.cpp), instrument and note choice
+    (InstrumentAndNoteChoice.cpp), the user kits (UserKits.cpp) and the saved
+    state (ProcessorState.cpp).
+
+    Threads: "message" is JUCE's message thread, "audio" the thread that calls
+    processBlock. Members marked for both are read and written whole (atomics)
+    or through a lock of their own.
 */
 class MultiOutSynth : public juce::AudioProcessor
     , public juce::Component
@@ -26,11 +39,16 @@ class MultiOutSynth : public juce::AudioProcessor
 {
 public:
     static constexpr int numTracks = Tracks::count;
-    static constexpr int numUserKits = 10;
-    static constexpr int numNoteNames = 48;
-    static constexpr int lowestNamedNote = 36;
-    static constexpr int highestNamedNote = 83;
+    static constexpr int numUserKits = UserKitStore::numKits;
+    static constexpr int numNoteNames = NoteMenu::numNotes;
+    static constexpr int lowestNamedNote = NoteMenu::lowestNote;
+    static constexpr int highestNamedNote = NoteMenu::highestNote;
 
+    /** Builds everything the engine owns, on the message thread: the
+        parameters, the menus, the settings store, the default kit with every
+        track's sound, and three voices per track. Writes the construction
+        debug line.
+    */
     MultiOutSynth();
     ~MultiOutSynth() override;
 
@@ -52,17 +70,44 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
+
+    /** Writes the parameter tree with the kit added: each track's instrument
+        key (instrumentKeys) and trigger note (userNotes), and the kit name
+        (kitNameLabel). Message thread.
+    */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Restores a state getStateInformation wrote: the parameters, instrumentKeys,
+        userNotes and the kit name, then applies the kit (trackPlay). A state
+        that cannot be read at all changes nothing and is told in notices.
+        Message thread.
+    */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
     void updateTrackProperties (const TrackProperties& properties) override;
 
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
     //==============================================================================
-    // Kits and track sounds
+    // Kits and track sounds (TrackSounds.cpp). Message thread.
+
+    /** Applies the kit in instrumentKeys: gives every track whose key names an
+        embedded sample that sample (sampleData), then loadKitArray.
+    */
     void trackPlay();
+
+    /** Shows instrumentKeys on the instrument labels and buttons, rebuilds all
+        twenty tracks (updateReader) and names each track's trigger note on the
+        note buttons an editor shows.
+    */
     void loadKitArray();
+
+    /** Rebuild track N's sound from its sample (sampleData), its trigger note
+        (userNotes) and its pitch (parameters.pit); the new note takes effect
+        (activeNotes) and the pitch is recorded (appliedPitch). Each calls
+        updateReader (N).
+    */
     void updateReader1();
     void updateReader2();
     void updateReader3();
@@ -84,138 +129,256 @@ public:
     void updateReader19();
     void updateReader20();
 
-    /** Rebuilds the sound of one track (1 to 20) from its sample, trigger note
-        and pitch, records that pitch in appliedPitch and hands the sound to the
-        audio thread, which plays it from its next block on; the twenty
-        updateReader operations call this. Any thread but the audio thread.
+    /** Rebuilds the sound of one track (1 to 20) as updateReader1 to 20 do, and
+        hands it to the audio thread, which plays it from its next block on.
+        Any thread but the audio thread.
     */
     void updateReader (int track);
 
     /** The embedded sample an instrument key names, or nullptr for a key
-        outside the map (keys compare exactly, case-sensitively).
+        without one (keys compare exactly, case-sensitively). Any thread.
     */
     static const EmbeddedSample* findSampleForKey (const juce::String& key);
 
-    // Construction steps, in the order the constructor runs them
-    void fillNoteTables();
-    void buildMenus();
-    void openSettingsStore();
-    void applyDefaultKit();
-
-    // Menus, instrument and note choice
-    void openFileMenu();
-    void changenote();
-
-    /** The name of a MIDI note from the note-name table; empty outside 36 to 83. */
-    juce::String noteNameFor (int note) const;
-
-    // User kits in the settings store
-    void retrievePop();
-    void retrieveKit();
-
-    /** Kit names are shown in a label and a menu: a name longer than this, or
-        with control characters, only ever came from a damaged file or paste.
-    */
-    static constexpr int maxKitNameLength = 64;
-
-    /** A kit name as it may be shown and stored: control characters dropped,
-        cut to maxKitNameLength characters.
-    */
-    static juce::String cleanKitName (const juce::String& name);
-
-    /** Instrument keys are a few letters; one read from a state or a kit is
-        cut to this length, so that no kit or state the app writes grows with
-        what a damaged file once held.
-    */
-    static constexpr int maxInstrumentKeyLength = 64;
-
-    static juce::String cutInstrumentKey (const juce::String& key);
-
-    /** The number of user kits stored, 0 to 10: the stored "popnum" when it is
-        such a number, otherwise repaired from the slots that hold a kit.
-    */
-    int storedKitCount();
-
-    /** Reads an integer stored in the settings file or a state the way JUCE
-        does (white space, an optional minus sign, digits; anything else reads
-        as 0), saturating instead of overflowing on hand-edited values.
-    */
-    static int readStoredInteger (const juce::String& text);
-
-    /** A trigger note stored in a kit or a state: the note when the text begins
-        with a number that the note menu offers (36 to 83), nothing otherwise,
-        so that the track keeps the note it has.
-    */
-    static std::optional<int> readOfferedNote (const juce::String& text);
-
-    /** Why a saved state cannot be restored at all, in plain words, or an empty
-        string when it can be: what the wrapper's settings hold is checked with
-        this before the wrapper hands it over.
-    */
-    static juce::String whyStateCannotBeRestored (const void* data, int sizeInBytes);
+    /** Index into instrumentLabels of the label that names a track (1 to 20). */
+    static int instrumentLabelIndexForTrack (int track);
+    juce::Label& instrumentLabelForTrack (int track) { return instrumentLabels[instrumentLabelIndexForTrack (track)]; }
 
     //==============================================================================
-    // Members, in construction order. All public: the editor reaches them directly.
+    // Instrument and note choice (InstrumentAndNoteChoice.cpp). Message thread.
+
+    /** Shows instrumentMenu for the track in instrumentTrack; an item that names
+        an embedded sample becomes that track's instrument: its key on its
+        button and label and in instrumentKeys, its sample in sampleData, and
+        the track is rebuilt. Any other answer changes nothing.
+    */
+    void openFileMenu();
+
+    /** Makes pendingNote the trigger note of the track in noteTrack: in
+        activeNotes and userNotes, rebuilt, and named on its note button.
+        Changes nothing for a track outside 1 to 20 or a note outside MIDI's.
+    */
+    void changenote();
+
+    /** The name of a MIDI note from noteNames; empty outside 36 to 83. */
+    juce::String noteNameFor (int note) const;
+
+    //==============================================================================
+    // User kits in the settings store (UserKits.cpp). Message thread.
+
+    /** Reads the names of the stored user kits into userKitNames and rebuilds
+        userKitMenu with one item per kit (slot k is item k + 1).
+    */
+    void retrievePop();
+
+    /** Reads all ten user-kit slots from the store into userKitInstruments and
+        userKitNotes.
+    */
+    void retrieveKit();
+
+    //==============================================================================
+    // Members, in construction order. All public: the editor reaches them
+    // directly. Per-track arrays hold track k at element k - 1.
+
+    /** The pads, one per track. Message thread. */
     std::array<juce::ShapeButton, numTracks> padButtons;
+
+    /** The track (1 to 20) whose strip a pad click last showed. Message thread. */
     int selectedTrack = 1;
+
+    /** Not used: the factory-kit handler acts on the menu's answer at once. */
     int factoryKitChoice = 0;
+
+    /** The trigger note in effect per track. Written by rebuilds (message
+        thread, or audio thread for a pitch change); read by both.
+    */
     RelaxedAtomic<int> activeNotes[numTracks];
+
+    /** The note changenote applies, set just before it. Message thread. */
     int pendingNote = 0;
+
+    /** Each track's default trigger note (the "Default" note item). Set by
+        the constructor; message thread.
+    */
     int defaultNotes[numTracks];
+
+    /** The names of notes 36 to 83, "C1" to "B5". Set by the constructor; message thread. */
     juce::String noteNames[numNoteNames];
+
+    /** The pitch each track's sound was last built with. Written by rebuilds
+        (message thread, or audio thread for a pitch change); read by both.
+    */
     RelaxedAtomic<int> appliedPitch[numTracks];
+
+    /** Shows the name of the kit applied last. Message thread. */
     juce::Label kitNameLabel;
+
+    /** Shows the host's track name (Tessivox only). Message thread. */
     juce::Label trackNameLabel;
+
+    /** The track openFileMenu acts on, set just before it. Message thread. */
     int instrumentTrack = 0;
+
+    /** The track changenote acts on, set just before it. Message thread. */
     int noteTrack = 0;
+
+    /** Each track's embedded sample, pointing into Images::samplesByKey.
+        Written on the message thread; read by whichever thread builds a sound.
+    */
     std::atomic<const EmbeddedSample*> sampleData[numTracks] {};
+
+    /** Each track's instrument key: the applied kit. Message thread. */
     juce::String instrumentKeys[numTracks];
+
+    /** Each track's trigger note as chosen and saved, taken into effect when
+        the track is rebuilt. Written on the message thread; read there and by
+        the audio thread's rebuild.
+    */
     RelaxedAtomic<int> userNotes[numTracks];
+
+    /** The instrument keys of the ten user-kit slots: the copy userKits reads
+        and writes. Message thread.
+    */
     juce::String userKitInstruments[numUserKits][numTracks];
+
+    /** The trigger notes of the ten user-kit slots, likewise. Message thread. */
     int userKitNotes[numUserKits][numTracks];
+
+    /** The instrument labels over the pads, in picture order: see
+        instrumentLabelForTrack. Message thread.
+    */
     juce::Label instrumentLabels[numTracks];
+
+    /** The note buttons, naming each track's trigger note. Message thread. */
     juce::TextButton noteButtons[numTracks];
+
+    /** The instrument buttons, showing each track's instrument key. Message thread. */
     juce::TextButton instrumentButtons[numTracks];
+
+    /** The names of the ten user-kit slots, likewise. Message thread. */
     juce::String userKitNames[numUserKits];
+
+    /** Where the user types the name of a kit to save. Message thread. */
     juce::TextEditor kitNameEditor;
+
+    /** The instrument menu and its six submenus, the note menu, the
+        factory-kit menu (all built by the constructor) and the user-kit menu
+        (rebuilt by retrievePop). Message thread.
+    */
     juce::PopupMenu instrumentMenu, bassDrumsMenu, snaresMenu, hatsMenu, woodMenu, shellsMenu,
         extensionsMenu, noteMenu, factoryKitMenu, userKitMenu;
+
+    /** The user-kit menu's last answer. Message thread. */
     int userKitChoice = 0;
+
+    /** The notes the pads and the on-screen keyboard play: queued on the
+        message thread, merged into each block by the audio thread (it locks
+        itself).
+    */
     juce::MidiKeyboardState keyboardState;
+
+    /** The 221 parameters. Changed on any thread (the editor, a host, a
+        restore); the message thread copies and replaces its state.
+    */
     juce::AudioProcessorValueTreeState valueTreeState;
+
+    /** Records the parameter tree's changes; nothing undoes them. Message thread. */
     juce::UndoManager undoManager;
+
+    /** The parameters' value fields, read by the audio thread without a lock
+        and written by the parameters' listeners on the thread of each change
+        and by the editor's handlers.
+    */
     PluginParameters parameters;
+
+    /** One track's rendering before it is panned into the output, sized by
+        prepareToPlay. Audio thread.
+    */
     juce::AudioBuffer<float> trackBuffer;
+
+    /** The on-screen keyboard: a child of this component until an editor
+        adopts it. Message thread.
+    */
     juce::MidiKeyboardComponent keyboardComponent;
+
+    /** Decodes the embedded samples; set up by the constructor and only read
+        after, by whichever thread builds a sound.
+    */
     juce::AudioFormatManager formatManager;
+
+    /** The parameter set the twenty reverbs share; the audio thread sets its
+        wet level before each use.
+    */
     juce::Reverb::Parameters reverbParameters;
-    TrackFilter highPassFilters[2][numTracks]; // [0] left, [1] right
+
+    /** Each track's high-pass stage, [0] left and [1] right. Audio thread. */
+    TrackFilter highPassFilters[2][numTracks];
+
+    /** Each track's low-pass stage, likewise. Audio thread. */
     TrackFilter lowPassFilters[2][numTracks];
+
+    /** Each track's reverb. Audio thread. */
     juce::Reverb reverbs[numTracks];
+
+    /** The engine settings file, which holds the user kits. Message thread. */
     juce::ApplicationProperties settings;
+
+    /** The user kits in settings, with the tables above as their copy. Message thread. */
+    UserKitStore userKits { settings, userKitNames, userKitInstruments, userKitNotes };
+
+    /** Each track's sampler: rendered by the audio thread; its sound is handed
+        over from the message thread (TrackSynthesiser::handOver).
+    */
     TrackSynthesiser synths[numTracks];
 
-    /** What the user must be told about their files, shown by the editor. */
+    /** What the user must be told about their files, shown by the editor. Message thread. */
     UserNotices notices;
 
     /** Shows a popup menu synchronously and returns the chosen item id (0 when
         dismissed). Every menu of the engine and the editor goes through here,
-        so that tests can answer for the user.
+        so that tests can answer for the user. Message thread.
     */
     std::function<int (juce::PopupMenu&)> showMenu = [] (juce::PopupMenu& menu)
     { return menu.show(); };
 
     /** Renders every stage of every track in every block, with every event
         for every track, as the plain chain does: the reference against which
-        the shortcuts for idle tracks are checked. Off in the app.
+        the shortcuts for idle tracks are checked. Off in the app. Set on any
+        thread; read by the audio thread.
     */
     RelaxedAtomic<bool> renderEveryStage { false };
 
-    /** Index into instrumentLabels of the label that names a track (1 to 20). */
-    static int instrumentLabelIndexForTrack (int track);
-    juce::Label& instrumentLabelForTrack (int track) { return instrumentLabels[instrumentLabelIndexForTrack (track)]; }
-
 private:
+    //==============================================================================
+    // Construction steps, in the order the constructor runs them.
+
+    /** Fills defaultNotes (from the kit table) and noteNames. */
+    void fillNoteTables();
+
+    /** Fills the instrument menu, its submenus, the factory-kit menu and the note menu. */
+    void buildMenus();
+
+    /** Opens settings on the engine settings file, setting a damaged file
+        aside first and telling the user (notices).
+    */
+    void openSettingsStore();
+
+    /** Applies the default kit: writes the construction debug line, sets
+        instrumentKeys, the kit name, userNotes and every user-kit slot's notes
+        to the defaults, then trackPlay.
+    */
+    void applyDefaultKit();
+
+    //==============================================================================
+    // The saved state (ProcessorState.cpp)
+
+    /** Applies a state document. What a value cannot give, the track or the
+        parameter keeps: a trigger note that is no note the note menu offers, a
+        parameter value that is no number. Only a state with no trigger notes at
+        all takes the default notes.
+    */
+    void restoreState (juce::XmlElement& document);
+
     //==============================================================================
     // Track sounds
 
@@ -281,6 +444,8 @@ private:
     void panIntoOutput (int index, juce::AudioBuffer<float>& output, int outputStart, int numSamples) noexcept;
     void refreshShownNoteButtons();
 
+    //==============================================================================
+    // What the audio thread and the sound builders keep to themselves
     // The rewritten MIDI of a block, a block's events moved to the start of one
     // scratch-sized range, and one track's share of them; all are sized up front
     // so that the audio thread does not grow them.

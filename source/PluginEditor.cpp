@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "Images.h"
+#include "StoredText.h"
 
 #include <utility>
 
@@ -97,7 +98,7 @@ struct KitNameFilter : public juce::TextEditor::InputFilter
     juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
     {
         const auto kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
-        return MultiOutSynth::cleanKitName (newInput).substring (0, juce::jmax (0, MultiOutSynth::maxKitNameLength - kept));
+        return StoredText::cleanKitName (newInput).substring (0, juce::jmax (0, StoredText::maxKitNameLength - kept));
     }
 };
 

@@ -4,8 +4,6 @@
 #include "PluginEditor.h"
 
 #include "KitTables.h"
-#include "SafeXmlText.h"
-#include "SettingsFiles.h"
 
 namespace
 {
@@ -96,41 +94,6 @@ const PadHandler padHandlers[MultiOutSynth::numTracks] = {
 //==============================================================================
 // User kits in the settings store
 
-const juce::String kitCountKey ("popnum");
-
-juce::String kitNameKey (int slot) { return "kitname" + juce::String (slot); }
-juce::String kitInstrumentKey (int slot, int trackIndex) { return juce::String (slot) + "tr" + juce::String (trackIndex); }
-juce::String kitNoteKey (int slot, int trackIndex) { return juce::String (slot) + "note" + juce::String (trackIndex); }
-
-juce::PropertiesFile& kitStore (MultiOutSynth& synth)
-{
-    auto* store = synth.settings.getUserSettings();
-    jassert (store != nullptr); // the processor opens its store when it is built
-    return *store;
-}
-
-void writeAllSlots (MultiOutSynth& synth)
-{
-    auto& store = kitStore (synth);
-
-    for (int slot = 0; slot < MultiOutSynth::numUserKits; ++slot)
-    {
-        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
-        {
-            store.setValue (kitInstrumentKey (slot, j), SafeXmlText::makeInert (synth.userKitInstruments[slot][j]));
-            store.setValue (kitNoteKey (slot, j), synth.userKitNotes[slot][j]);
-        }
-    }
-}
-
-void writeAllNames (MultiOutSynth& synth)
-{
-    auto& store = kitStore (synth);
-
-    for (int slot = 0; slot < MultiOutSynth::numUserKits; ++slot)
-        store.setValue (kitNameKey (slot), synth.userKitNames[slot]);
-}
-
 void reloadUserKits (MultiOutSynth& synth)
 {
     synth.retrievePop();
@@ -138,20 +101,12 @@ void reloadUserKits (MultiOutSynth& synth)
 }
 
 /** Writes the kit store now, so that a kit saved or deleted is on disk when
-    its handler returns, and tells the user when it cannot be. JUCE writes
-    through a temporary file, so a failed write leaves the file as it was.
+    its handler returns, and tells the user when it cannot be.
 */
 void writeKitStore (MultiOutSynth& synth, const juce::String& whatFailed, const juce::String& consequence)
 {
-    auto& store = kitStore (synth);
-
-    if (store.saveIfNeeded())
-        return;
-
-    const auto file = store.getFile();
-    synth.notices.post (whatFailed + ": " + file.getFullPathName() + " could not be written ("
-                        + SettingsFiles::whyNotWritten (file) + "). " + consequence
-                        + "; the file keeps what it held before.");
+    if (const auto whyNot = synth.userKits.save(); whyNot.isNotEmpty())
+        synth.notices.post (whatFailed + ": " + whyNot + ". " + consequence + "; the file keeps what it held before.");
 }
 
 const juce::String storeFullHint ("Ten kits stored: delete one first");
@@ -299,9 +254,9 @@ void NewProject2AudioProcessorEditor::saveUserKit()
     // Read the store first, so rewriting all ten slots keeps every stored kit.
     reloadUserKits (synth);
 
-    const auto slot = synth.storedKitCount();
+    const auto slot = synth.userKits.add (synth.kitNameEditor.getText(), synth.instrumentKeys, synth.userNotes);
 
-    if (slot >= MultiOutSynth::numUserKits)
+    if (! slot.has_value())
     {
         // No free slot: keep the ten kits, and stay in the naming state so the
         // user can cancel, delete one and come back.
@@ -311,18 +266,7 @@ void NewProject2AudioProcessorEditor::saveUserKit()
         return;
     }
 
-    synth.userKitNames[slot] = MultiOutSynth::cleanKitName (synth.kitNameEditor.getText());
-    kitStore (synth).setValue (kitCountKey, slot + 1);
-
-    for (int j = 0; j < numTracks; ++j)
-    {
-        synth.userKitInstruments[slot][j] = synth.instrumentKeys[j];
-        synth.userKitNotes[slot][j] = synth.userNotes[j];
-    }
-
-    writeAllSlots (synth);
-    writeAllNames (synth);
-    writeKitStore (synth, "The kit \"" + synth.userKitNames[slot] + "\" could not be saved", "It can be loaded until you quit");
+    writeKitStore (synth, "The kit \"" + synth.userKitNames[*slot] + "\" could not be saved", "It can be loaded until you quit");
 
     synth.kitNameEditor.setVisible (false);
     cancelButton.setVisible (false);
@@ -355,20 +299,19 @@ void NewProject2AudioProcessorEditor::loadUserKit()
     const auto choice = synth.userKitChoice;
 
     // Only a kit the menu lists: an unused slot holds no kit, just empty keys and note 0.
-    if (choice < 1 || choice > synth.storedKitCount())
+    if (choice < 1 || choice > synth.userKits.count())
         return;
 
     const auto slot = choice - 1;
-    auto& store = kitStore (synth);
 
     for (int j = 0; j < numTracks; ++j)
     {
-        synth.instrumentKeys[j] = MultiOutSynth::cutInstrumentKey (store.getValue (kitInstrumentKey (slot, j), synth.userKitInstruments[slot][j]));
+        synth.instrumentKeys[j] = synth.userKitInstruments[slot][j];
 
         // A hand-edited file may hold anything; a track keeps its trigger note
         // rather than take one the note menu could never have given it.
-        if (const auto note = MultiOutSynth::readOfferedNote (store.getValue (kitNoteKey (slot, j), juce::String (synth.userKitNotes[slot][j]))))
-            synth.userNotes[j] = *note;
+        if (NoteMenu::offers (synth.userKitNotes[slot][j]))
+            synth.userNotes[j] = synth.userKitNotes[slot][j];
     }
 
     synth.trackPlay();
@@ -387,41 +330,10 @@ void NewProject2AudioProcessorEditor::deleteUserKit()
 
     synth.userKitChoice = synth.showMenu (synth.userKitMenu);
     const auto choice = synth.userKitChoice;
-    const auto storedCount = synth.storedKitCount();
+    const auto deletedName = choice >= 1 && choice <= MultiOutSynth::numUserKits ? synth.userKitNames[choice - 1] : juce::String();
 
-    // Only a kit the menu lists: any other answer would shift real kits away.
-    if (choice >= 1 && choice <= storedCount)
-    {
-        constexpr int lastSlot = MultiOutSynth::numUserKits - 1;
-        const auto deletedName = synth.userKitNames[choice - 1];
-
-        for (int slot = choice - 1; slot < lastSlot; ++slot)
-            synth.userKitNames[slot] = synth.userKitNames[slot + 1];
-
-        synth.userKitNames[lastSlot] = {};
-        writeAllNames (synth);
-
-        for (int slot = choice - 1; slot < lastSlot; ++slot)
-        {
-            for (int j = 0; j < numTracks; ++j)
-            {
-                synth.userKitInstruments[slot][j] = synth.userKitInstruments[slot + 1][j];
-                synth.userKitNotes[slot][j] = synth.userKitNotes[slot + 1][j];
-            }
-        }
-
-        for (int j = 0; j < numTracks; ++j)
-        {
-            synth.userKitInstruments[lastSlot][j] = {};
-            synth.userKitNotes[lastSlot][j] = synth.defaultNotes[j];
-        }
-
-        writeAllSlots (synth);
-
-        // Counted before the kits moved down, so a damaged count heals itself.
-        kitStore (synth).setValue (kitCountKey, storedCount - 1);
+    if (synth.userKits.remove (choice - 1, synth.defaultNotes))
         writeKitStore (synth, "The kit \"" + deletedName + "\" could not be deleted from disk", "It will be back at the next start");
-    }
 
     deletePromptButton.setVisible (true);
     deleteKitButton.setVisible (false);

@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "SettingsFiles.h"
+#include "StateDocument.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -84,7 +85,7 @@ juce::StringArray prepareWrapperSettings (juce::ApplicationProperties& propertie
     if (! state.fromBase64Encoding (settings->getValue (stateKey)))
         whyNot = "it is not in the form the app writes";
     else if (state.getSize() > 0)
-        whyNot = MultiOutSynth::whyStateCannotBeRestored (state.getData(), (int) state.getSize());
+        whyNot = StateDocument::whyNotRestorable (state.getData(), (int) state.getSize());
 
     if (whyNot.isEmpty())
         return notices;

@@ -1,0 +1,95 @@
+// The engine's settings store: opened, and repaired or set aside when damaged,
+// as the processor is built; the user kits read from it for the kit menus.
+#include "Main.h"
+
+#include "SettingsFiles.h"
+#include "SettingsLocation.h"
+
+//==============================================================================
+void MultiOutSynth::openSettingsStore()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = JucePlugin_Name;
+    options.filenameSuffix = ".settings";
+    options.folderName = SettingsLocation::engineSettingsFolder().getFullPathName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+
+    // JUCE reads the file as soon as the store opens: anything it cannot be
+    // trusted with is moved out of its way first, and kept for the user.
+    const auto file = options.getDefaultFile();
+    SettingsFiles::removeStaleTemporaryFiles (file);
+    const auto whyUnreadable = SettingsFiles::whyUnreadable (file);
+    bool wasSetAside = false;
+
+    if (whyUnreadable.isNotEmpty())
+    {
+        const auto aside = SettingsFiles::setAside (file);
+        wasSetAside = aside != juce::File();
+
+        if (wasSetAside)
+        {
+            notices.post ("Your user kits file " + file.getFullPathName() + " was damaged (" + whyUnreadable
+                          + "). It was moved to " + aside.getFileName() + " beside it, and the app started without those kits.");
+        }
+        else
+        {
+            notices.post ("Your user kits file " + file.getFullPathName() + " is damaged (" + whyUnreadable
+                          + ") and could not be moved aside; it was left as it is, and kits are not saved until it is fixed.");
+            options.folderName = SettingsFiles::standInFolder().getFullPathName();
+            options.doNotSave = true;
+        }
+    }
+
+    settings.setStorageParameters (options);
+
+    auto* userSettings = settings.getUserSettings();
+
+    if (userSettings == nullptr || options.doNotSave)
+        return;
+
+    // JUCE reads every value again when it saves the store; one it would hang
+    // on is changed now, and the file as it was is kept.
+    if (const auto changed = SettingsFiles::makeValuesInert (*userSettings); ! changed.isEmpty())
+    {
+        const auto copy = SettingsFiles::keepCopyAside (file);
+        notices.post ("Your user kits file " + file.getFullPathName() + " held text the app could not save again (in \""
+                      + changed.joinIntoString ("\", \"") + "\"); a '<' in it was replaced."
+                      + (copy != juce::File() ? " The file as it was is kept as " + copy.getFileName() + "." : juce::String()));
+    }
+
+    if (! file.existsAsFile())
+    {
+        file.create(); // a failure leaves the store empty, which reads as no user kits
+
+        // Write a valid file in place of the one set aside at the next save.
+        if (wasSetAside)
+            userSettings->setNeedsToBeSaved (true);
+    }
+    else if (! userSettings->isValidFile())
+    {
+        // The empty file an earlier first start created reads as no user kits;
+        // write a valid one again when the store is next saved.
+        userSettings->setNeedsToBeSaved (true);
+    }
+}
+
+void MultiOutSynth::retrievePop()
+{
+    const auto numKits = userKits.readNames();
+
+    userKitMenu.clear();
+
+    for (int slot = 0; slot < numKits; ++slot)
+        userKitMenu.addItem (slot + 1, userKitNames[slot], true, false);
+}
+
+void MultiOutSynth::retrieveKit()
+{
+    userKits.readKits();
+}
