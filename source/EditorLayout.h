@@ -319,4 +319,20 @@ constexpr Box keyboard { 220, height, 560, 70 };
     stands between the user and playing.
 */
 constexpr Box noticeBanner { 6, 600, 838, 36 };
+
+/** Inside the notice banner: the text, then its dismiss button at the right
+    end, both this far inside its edges and apart.
+*/
+constexpr int noticePadding = 4;
+constexpr int noticeDismissWidth = 44;
+constexpr int noticeDismissHeight = 24;
+
+/** The dismiss button in the banner's own coordinates. */
+inline juce::Rectangle<int> noticeDismissButton()
+{
+    return juce::Rectangle<int> (noticeBanner.width, noticeBanner.height)
+        .reduced (noticePadding)
+        .removeFromRight (noticeDismissWidth)
+        .withSizeKeepingCentre (noticeDismissWidth, noticeDismissHeight);
+}
 } // namespace EditorLayout

@@ -1,13 +1,13 @@
 #include "NoticeBanner.h"
 
+#include "EditorLayout.h"
+
 namespace
 {
 const auto bannerColour = juce::Colours::lightgoldenrodyellow;
 const auto bannerEdgeColour = juce::Colours::darkgoldenrod;
 constexpr float messageFontHeight = 12.5f;
 constexpr float messageMinimumScale = 0.75f;
-constexpr int dismissButtonWidth = 44;
-constexpr int padding = 4;
 } // namespace
 
 NoticeBanner::NoticeBanner (UserNotices& noticesToShow)
@@ -53,8 +53,10 @@ void NoticeBanner::paint (juce::Graphics& g)
 
 void NoticeBanner::resized()
 {
-    auto area = getLocalBounds().reduced (padding);
-    dismissButton.setBounds (area.removeFromRight (dismissButtonWidth).withSizeKeepingCentre (dismissButtonWidth, 24));
-    area.removeFromRight (padding);
+    using namespace EditorLayout;
+
+    auto area = getLocalBounds().reduced (noticePadding);
+    area.removeFromRight (noticeDismissWidth + noticePadding);
+    dismissButton.setBounds (noticeDismissButton());
     message.setBounds (area);
 }
