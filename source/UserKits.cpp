@@ -23,52 +23,30 @@ void MultiOutSynth::openSettingsStore()
     // JUCE reads the file as soon as the store opens: anything it cannot be
     // trusted with is moved out of its way first, and kept for the user.
     const auto file = options.getDefaultFile();
-    SettingsFiles::removeStaleTemporaryFiles (file);
-    const auto whyUnreadable = SettingsFiles::whyUnreadable (file);
-    bool wasSetAside = false;
-
-    if (whyUnreadable.isNotEmpty())
-    {
-        const auto aside = SettingsFiles::setAside (file);
-        wasSetAside = aside != juce::File();
-
-        if (wasSetAside)
-        {
-            notices.post ("Your user kits file " + file.getFullPathName() + " was damaged (" + whyUnreadable
-                          + "). It was moved to " + aside.getFileName() + " beside it, and the app started without those kits.");
-        }
-        else
-        {
-            notices.post ("Your user kits file " + file.getFullPathName() + " is damaged (" + whyUnreadable
-                          + ") and could not be moved aside; it was left as it is, and kits are not saved until it is fixed.");
-            options.folderName = SettingsFiles::standInFolder().getFullPathName();
-            options.doNotSave = true;
-        }
-    }
+    const SettingsFiles::Wording wording { "Your user kits file", "without those kits", "kits" };
+    juce::StringArray toTell;
+    const auto opening = SettingsFiles::prepareForOpening (options, wording, toTell);
 
     settings.setStorageParameters (options);
-
     auto* userSettings = settings.getUserSettings();
-
-    if (userSettings == nullptr || options.doNotSave)
-        return;
 
     // JUCE reads every value again when it saves the store; one it would hang
     // on is changed now, and the file as it was is kept.
-    if (const auto changed = SettingsFiles::makeValuesInert (*userSettings); ! changed.isEmpty())
-    {
-        const auto copy = SettingsFiles::keepCopyAside (file);
-        notices.post ("Your user kits file " + file.getFullPathName() + " held text the app could not save again (in \""
-                      + changed.joinIntoString ("\", \"") + "\"); a '<' in it was replaced."
-                      + (copy != juce::File() ? " The file as it was is kept as " + copy.getFileName() + "." : juce::String()));
-    }
+    if (userSettings != nullptr && opening != SettingsFiles::Opening::standIn)
+        SettingsFiles::disarmValues (*userSettings, file, wording, toTell);
+
+    for (const auto& text : toTell)
+        notices.post (text);
+
+    if (userSettings == nullptr || opening == SettingsFiles::Opening::standIn)
+        return;
 
     if (! file.existsAsFile())
     {
         file.create(); // a failure leaves the store empty, which reads as no user kits
 
         // Write a valid file in place of the one set aside at the next save.
-        if (wasSetAside)
+        if (opening == SettingsFiles::Opening::setAside)
             userSettings->setNeedsToBeSaved (true);
     }
     else if (! userSettings->isValidFile())
