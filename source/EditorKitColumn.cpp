@@ -31,15 +31,7 @@ const KitButtonBinding kitButtonBindings[] = {
     { KitButtonId::deletePrompt, &Editor::deletePromptButton, &Editor::closeDeletePrompt },
 };
 
-const KitButtonBinding& bindingFor (KitButtonId id)
-{
-    for (const auto& binding : kitButtonBindings)
-        if (binding.id == id)
-            return binding;
-
-    jassertfalse;
-    return kitButtonBindings[0];
-}
+const KitButtonBinding& bindingFor (KitButtonId id) { return EditorLayout::entryFor (kitButtonBindings, id); }
 
 // The name editor is added after "User Kit", before "Delete" and "Delete?".
 constexpr KitButtonId lastKitButtonBeforeNameEditor = KitButtonId::userKit;

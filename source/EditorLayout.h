@@ -17,6 +17,18 @@ namespace EditorLayout
 constexpr int width = 850;
 constexpr int height = 638;
 
+/** The entry of a layout table with the given id. */
+template <typename Table, typename Id>
+const auto& entryFor (const Table& table, Id id)
+{
+    for (const auto& entry : table)
+        if (entry.id == id)
+            return entry;
+
+    jassertfalse;
+    return *std::begin (table);
+}
+
 /** A rectangle as constant data. */
 struct Box
 {
@@ -142,7 +154,7 @@ constexpr int numStripParts = 13;
 
 struct StripPlacement
 {
-    StripPart part;
+    StripPart id;
     Box bounds;
 };
 
@@ -163,15 +175,7 @@ inline constexpr StripPlacement stripPlacements[] = {
     { StripPart::noteButton, { 543, 11, 60, 31 } },
 };
 
-inline Box stripBox (StripPart part)
-{
-    for (const auto& placement : stripPlacements)
-        if (placement.part == part)
-            return placement.bounds;
-
-    jassertfalse;
-    return {};
-}
+inline Box stripBox (StripPart part) { return entryFor (stripPlacements, part).bounds; }
 
 constexpr Box masterKnob { 206, 11, 65, 65 };
 
@@ -236,15 +240,7 @@ inline const std::array<Caption, 16>& captions()
     return table;
 }
 
-inline const Caption& caption (CaptionId id)
-{
-    for (const auto& entry : captions())
-        if (entry.id == id)
-            return entry;
-
-    jassertfalse;
-    return captions()[0];
-}
+inline const Caption& caption (CaptionId id) { return entryFor (captions(), id); }
 
 constexpr Box trackNameLabel { 722, 70, 100, 20 };
 constexpr float trackNameFontHeight = 14.0f;
@@ -297,15 +293,7 @@ inline const std::array<KitButton, 7>& kitButtons()
     return table;
 }
 
-inline const KitButton& kitButton (KitButtonId id)
-{
-    for (const auto& entry : kitButtons())
-        if (entry.id == id)
-            return entry;
-
-    jassertfalse;
-    return kitButtons()[0];
-}
+inline const KitButton& kitButton (KitButtonId id) { return entryFor (kitButtons(), id); }
 
 constexpr Box kitNameEditor { 578, 195, 100, 20 };
 

@@ -217,7 +217,7 @@ void NewProject2AudioProcessorEditor::layOutStrips()
 {
     for (const auto& placement : EditorLayout::stripPlacements)
         for (int track = 1; track <= numTracks; ++track)
-            stripControl (placement.part, track).setBounds (placement.bounds.toRectangle());
+            stripControl (placement.id, track).setBounds (placement.bounds.toRectangle());
 }
 
 juce::Component& NewProject2AudioProcessorEditor::stripControl (StripPart part, int track)

@@ -190,7 +190,7 @@ juce::String layoutAsJson()
     auto* strip = new juce::DynamicObject();
 
     for (const auto& placement : stripPlacements)
-        strip->setProperty (nameOf (placement.part), boxValue (placement.bounds));
+        strip->setProperty (nameOf (placement.id), boxValue (placement.bounds));
 
     root->setProperty ("strip", strip);
 
