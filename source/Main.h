@@ -54,8 +54,22 @@ public:
 
     //==============================================================================
     const juce::String getName() const override;
+
+    /** Gives the samplers the device's rate and sizes the scratch buffers for
+        the block size. Called by JUCE's player before audio starts.
+    */
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+
     void releaseResources() override;
+
+    /** Audio thread: merges the notes queued on keyboardState into the
+        block's MIDI, installs the sounds handed over, gives each note-on to
+        the tracks whose trigger note (activeNotes) it equals, at their volume
+        and unless muted, renders every track (synths) through its effects and
+        pan, and scales the mix by the master volume (parameters). Takes no
+        lock of its own and allocates nothing but for the last-resort rebuild
+        of a track whose pitch changed without one.
+    */
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     bool canAddBus (bool isInput) const override;
@@ -78,12 +92,13 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
 
     /** Restores a state getStateInformation wrote: the parameters, instrumentKeys,
-        userNotes and the kit name, then applies the kit (trackPlay). A state
-        that cannot be read at all changes nothing and is told in notices.
-        Message thread.
+        userNotes and the kit name, then applies the kit (trackPlay). Of a
+        state that cannot be read at all nothing is applied, and the user is
+        told (notices). Message thread.
     */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Tessivox: shows the host's track name on trackNameLabel. Message thread. */
     void updateTrackProperties (const TrackProperties& properties) override;
 
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
@@ -380,7 +395,7 @@ private:
     void restoreState (juce::XmlElement& document);
 
     //==============================================================================
-    // Track sounds
+    // Track sounds (TrackSounds.cpp)
 
     /** Hears one track's pitch parameter. JUCE calls a parameter's listeners
         last-added first, so this one runs before the value field changes.
@@ -431,8 +446,10 @@ private:
     juce::SynthesiserSound::Ptr buildSound (int index, int note, int pitch);
     void installHandedOverSounds() noexcept;
     std::optional<int> pitchChangedWithoutHandOver (int index) const noexcept;
+    void refreshShownNoteButtons();
 
-    // Block processing steps
+    //==============================================================================
+    // Block processing steps (BlockProcessing.cpp). Audio thread.
     void mapNotesToTracks (const juce::MidiBuffer& incoming);
     void mapNoteOn (juce::MidiMessage& noteOn);
     void rebuildIfPitchChanged (int index);
@@ -442,15 +459,20 @@ private:
     void runFilterStage (TrackFilter& left, TrackFilter& right, float cutoff, float& designedCutoff, bool highPass, int numSamples);
     void runReverbStage (int index, int numSamples);
     void panIntoOutput (int index, juce::AudioBuffer<float>& output, int outputStart, int numSamples) noexcept;
-    void refreshShownNoteButtons();
 
     //==============================================================================
     // What the audio thread and the sound builders keep to themselves
-    // The rewritten MIDI of a block, a block's events moved to the start of one
-    // scratch-sized range, and one track's share of them; all are sized up front
-    // so that the audio thread does not grow them.
+
+    /** The rewritten MIDI of a block, a block's events moved to the start of
+        one scratch-sized range, and one track's share of them; all are sized
+        up front so that the audio thread does not grow them. Audio thread.
+    */
     juce::MidiBuffer mappedMidi, rangeMidi, trackMidi;
-    std::vector<int> splitEvents; // sized by prepareToPlay
+
+    /** Where JUCE divides a range's render (TrackSynthesiser::findSplitEvents),
+        sized by prepareToPlay. Audio thread.
+    */
+    std::vector<int> splitEvents;
 
     /** What the audio thread keeps about a track's effect stages between blocks. */
     struct EffectHistory
@@ -467,22 +489,33 @@ private:
         bool reverbAtRest = true;
     };
 
+    /** Each track's effect history. Audio thread. */
     EffectHistory effectHistories[numTracks];
 
-    // Sounds on their way between the threads. The lock orders the builders
-    // (any thread but the audio thread); the audio thread never takes it.
+    /** Orders the builders of sounds (any thread but the audio thread); the
+        audio thread never takes it.
+    */
     juce::CriticalSection soundBuildLock;
+
+    /** Sounds out of play on their way back for freeing: the audio thread
+        adds, the message thread releases.
+    */
     RetiredSounds retiredSounds;
 
-    // Per track: how many changes of its sound are under way off the audio
-    // thread, and how many were made; while one is under way, or when one
-    // ends while the audio thread looks, that thread does not rebuild it.
+    /** Per track: how many changes of its sound are under way off the audio
+        thread, and how many were made. Written by the builders; read by the
+        audio thread, which does not rebuild a track while one is under way or
+        when one ended while it looked.
+    */
     std::atomic<int> soundChangesUnderWay[numTracks] {};
     std::atomic<juce::uint32> soundChangesMade[numTracks] {};
 
-    // True while a state is restored: the kit it applies rebuilds the tracks.
+    /** True while a state is restored: the kit it applies rebuilds the tracks.
+        Written on the message thread; read by the pitch listeners on any thread.
+    */
     RelaxedAtomic<bool> pitchRebuildsDeferred { false };
 
+    /** One per track, called by the parameter tree on the thread of each pitch change. */
     PitchListener pitchListeners[numTracks];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
