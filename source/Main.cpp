@@ -1,7 +1,5 @@
 #include "Main.h"
 
-#include "PluginEditor.h"
-
 namespace
 {
 constexpr int voicesPerTrack = 3;
@@ -106,7 +104,6 @@ double MultiOutSynth::getTailLengthSeconds() const { return 0.0; }
 bool MultiOutSynth::acceptsMidi() const { return true; }
 bool MultiOutSynth::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* MultiOutSynth::createEditor() { return new NewProject2AudioProcessorEditor (*this); }
 bool MultiOutSynth::hasEditor() const { return true; }
 
 int MultiOutSynth::getNumPrograms() { return 1; }

@@ -23,11 +23,12 @@
 /** The instrument's one audio processor: twenty sample-player tracks, their
     effects, the kit data and menus, and the widgets that must outlive an editor.
 
-    Its operations live in files named for their concern: the shell (Main.cpp),
+    Its operations live in files named for their concern: the shell (Main.cpp;
+    createEditor is made with the editor, in PluginEditor.cpp),
     what each track plays (TrackSounds.cpp), the audio thread's work
-    (BlockProcessing.cpp), the menus (Menus.cpp), instrument and note choice
-    (InstrumentAndNoteChoice.cpp), the user kits (UserKits.cpp) and the saved
-    state (ProcessorState.cpp).
+    (BlockProcessing.cpp), the menus (Menus.cpp), the note tables
+    (NoteTables.cpp), instrument and note choice (InstrumentAndNoteChoice.cpp),
+    the user kits (UserKits.cpp) and the saved state (ProcessorState.cpp).
 
     Threads: "message" is JUCE's message thread, "audio" the thread that calls
     processBlock. Members marked for both are read and written whole (atomics)
@@ -77,6 +78,9 @@ public:
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
+    /** A new NewProject2AudioProcessorEditor on this processor (made in
+        PluginEditor.cpp). Message thread.
+    */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
     int getNumPrograms() override;
@@ -175,7 +179,7 @@ public:
     */
     void changenote();
 
-    /** The name of a MIDI note from noteNames; empty outside 36 to 83. */
+    /** The name of a MIDI note from noteNames; empty outside 36 to 83 (NoteTables.cpp). */
     juce::String noteNameFor (int note) const;
 
     //==============================================================================
@@ -367,7 +371,7 @@ private:
     //==============================================================================
     // Construction steps, in the order the constructor runs them.
 
-    /** Fills defaultNotes (from the kit table) and noteNames. */
+    /** Fills defaultNotes (from the kit table) and noteNames (NoteTables.cpp). */
     void fillNoteTables();
 
     /** Fills the instrument menu, its submenus, the factory-kit menu and the note menu. */

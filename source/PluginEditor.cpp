@@ -1,5 +1,6 @@
-// The editor's frame: building and tearing down the window, its picture, the
-// layout pass, the captions and the processor's name labels, and the notices.
+// The editor's frame: building the window (the processor's createEditor too)
+// and tearing it down, its picture, the layout pass, the captions and the
+// processor's name labels, and the notices.
 #include "PluginEditor.h"
 
 #include "Images.h"
@@ -52,6 +53,11 @@ const std::pair<juce::Label Editor::*, EditorLayout::CaptionId> captionLabels[] 
     { &Editor::fxCaption, EditorLayout::CaptionId::fx },
 };
 } // namespace
+
+//==============================================================================
+// The processor's editor is made here, so that no file of the engine depends
+// on the window.
+juce::AudioProcessorEditor* MultiOutSynth::createEditor() { return new NewProject2AudioProcessorEditor (*this); }
 
 //==============================================================================
 NewProject2AudioProcessorEditor::NewProject2AudioProcessorEditor (MultiOutSynth& p)
