@@ -1,7 +1,7 @@
 // A track's instrument and trigger note, chosen from the engine's menus.
 #include "Main.h"
 
-#include "Menus.h"
+#include "MenuItems.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 
 #include "EmbeddedSample.h"
-#include "Menus.h"
+#include "MenuItems.h"
 #include "PluginParameters.h"
 #include "RelaxedAtomic.h"
 #include "RetiredSounds.h"

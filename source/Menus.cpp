@@ -1,9 +1,9 @@
 // The menus the engine builds once and every editor shows: the instrument
 // menu with its six submenus, the factory-kit menu and the note menu.
-#include "Menus.h"
+#include "Main.h"
 
 #include "KitTables.h"
-#include "Main.h"
+#include "MenuItems.h"
 
 namespace
 {

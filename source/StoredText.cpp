@@ -1,6 +1,6 @@
 #include "StoredText.h"
 
-#include "Menus.h"
+#include "MenuItems.h"
 #include "SafeXmlText.h"
 
 #include <cmath>

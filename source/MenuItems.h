@@ -1,8 +1,8 @@
 #pragma once
 
 /** What the item ids of the engine's menus mean. The ids are the contract
-    between the menus (built by MultiOutSynth::buildMenus), the editor that
-    shows them and the operations that act on the answer.
+    between the menus (built by MultiOutSynth::buildMenus in Menus.cpp), the
+    editor that shows them and the operations that act on the answer.
 */
 
 /** The note menu: "Default", then one item per note it offers, named from
