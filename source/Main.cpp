@@ -1,3 +1,5 @@
+// The processor shell: building everything the engine owns, in order, its
+// fixed answers to the host, and the plug-in entry point.
 #include "Main.h"
 
 namespace
