@@ -15,6 +15,7 @@
 // Parameters change the way the editor changes them: through the parameter
 // tree, on this thread, which is JUCE's message thread here, between blocks.
 
+#include "KitTables.h"
 #include "Main.h"
 
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -38,7 +40,18 @@ constexpr double renderedSeconds = 60.0;
 constexpr double restoreRunSeconds = 10.0;
 constexpr int constructionRuns = 5;
 
-constexpr int crashTrack = 13; // "Crash" in the default kit
+/** The track (1 to 20) that plays an instrument in the default kit. */
+constexpr int defaultKitTrackOf (std::string_view key)
+{
+    for (int index = 0; index < MultiOutSynth::numTracks; ++index)
+        if (key == KitTables::defaultKitKeys[index])
+            return index + 1;
+
+    return 0;
+}
+
+constexpr int crashTrack = defaultKitTrackOf ("Crash");
+static_assert (crashTrack != 0);
 constexpr int crashPitch = 2;
 constexpr int blocksBeforePitchChange = (int) (2.0 * sampleRate / blockSize);
 constexpr int warmUpBlocks = (int) (1.0 * sampleRate / blockSize);

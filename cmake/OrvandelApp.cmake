@@ -40,17 +40,11 @@ function(orvandel_add_app name)
             # Our own application object (source/StandaloneApp.cpp) builds
             # JUCE's standalone window and guards the user's files around it.
             JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
-            JUCE_DISPLAY_SPLASH_SCREEN=0
-            JUCE_REPORT_APP_USAGE=0
-            JUCE_VST3_CAN_REPLACE_VST2=0
-            JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
-
-    if(TARGET ${name}Images)
-        target_link_libraries(${name} PRIVATE ${name}Images)
-    endif()
+            JUCE_DISPLAY_SPLASH_SCREEN=0)
 
     target_link_libraries(${name}
         PRIVATE
+            ${name}Images
             juce::juce_audio_utils
             juce::juce_audio_processors
             juce::juce_audio_plugin_client

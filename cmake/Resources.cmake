@@ -1,6 +1,6 @@
 # The embedded samples and background picture, compiled into one binary-data
 # library per flavour (namespace Images, header ImagesData.h). OrvandelApp.cmake
-# links ${name}Images into the app target named ${name} when it exists.
+# links ${name}Images into the app target named ${name}.
 # The files themselves are written by tools/ResourceGenerator and committed.
 
 set(ORVANDEL_RESOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/../resources")

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config ccache
+    build-essential cmake pkg-config ccache clang-format
     juce-modules-source
     libasound2-dev libjack-jackd2-dev
     libflac-dev libvorbis-dev libogg-dev

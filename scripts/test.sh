@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
+# Installs what is missing, checks the formatting, builds everything and runs
+# every test:
+#   0. every C++ file formatted as .clang-format says (fails before any build);
 #   1. the release build of both apps, the tools, the benchmark and all unit tests;
 #   2. a screenshot of the real window and the end-to-end run of both apps on a
 #      virtual display and a JACK server (artefacts under build/artefacts/);
@@ -11,6 +13,15 @@ cd "$(dirname "$0")/.."
 
 jobs="$(nproc)"
 scripts/install-deps.sh
+
+echo "=== Formatting"
+# The files git tracks, or every C++ file outside the build folders in a copy
+# of the tree that is not a checkout.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+else
+    find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
+fi
 
 echo "=== Release build and unit tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null

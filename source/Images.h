@@ -11,6 +11,10 @@
 //   Images::batback6_png   Images::batback6_pngSize
 #include "ImagesData.h"
 
+#include "EmbeddedSample.h"
+
+#include <array>
+
 namespace Images
 {
 // The cajón is the one sample the Tessivox flavour leaves out.
@@ -20,4 +24,17 @@ static_assert (cajon1b_wavSize > 0, "the Orvandel flavour embeds the cajón");
 #else
 constexpr int sampleCount = 12;
 #endif
+
+/** An embedded sample with the instrument key that names it in kits and states. */
+struct KeyedSample
+{
+    const char* key;
+    EmbeddedSample sample;
+};
+
+/** Every embedded sample under its instrument key, in the order keys are
+    compared. Tracks point into this table, so an entry's bytes and size
+    always travel together.
+*/
+const std::array<KeyedSample, sampleCount>& samplesByKey();
 } // namespace Images

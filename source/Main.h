@@ -2,165 +2,75 @@
 
 #include <JuceHeader.h>
 
+#include "EmbeddedSample.h"
+#include "MenuItems.h"
 #include "PluginParameters.h"
+#include "RelaxedAtomic.h"
+#include "RetiredSounds.h"
+#include "TrackFilter.h"
+#include "TrackSynthesiser.h"
+#include "Tracks.h"
+#include "UserKitStore.h"
 #include "UserNotices.h"
 
 #include <array>
 #include <atomic>
-#include <bitset>
 #include <functional>
 #include <optional>
 #include <vector>
 
 //==============================================================================
-/** One embedded sample: its bytes and their count, always read together. */
-struct EmbeddedSample
-{
-    const char* data;
-    int size;
-};
-
-//==============================================================================
-/** Sounds the audio thread has taken out of play, on their way back to the
-    message thread, which frees them once no voice plays them any more: the
-    audio thread never frees a sound. The audio thread is the only one that
-    adds; the message thread takes them and releases them.
-*/
-class RetiredSounds
-{
-public:
-    RetiredSounds() = default;
-    ~RetiredSounds();
-
-    /** Audio thread: true when there is no room for one more. */
-    bool isFull() const noexcept;
-
-    /** Audio thread: takes over one reference to the sound the caller holds.
-        Call only when not full.
-    */
-    void add (juce::SynthesiserSound* soundWithReference) noexcept;
-
-    /** Message thread: frees every retired sound that no voice still plays;
-        the others wait for a later call.
-    */
-    void releaseUnplayed();
-
-private:
-    static constexpr int capacity = 64;
-    juce::AbstractFifo fifo { capacity };
-    std::array<juce::SynthesiserSound*, capacity> slots {};
-    juce::ReferenceCountedArray<juce::SynthesiserSound> stillPlayed; // message thread only
-
-    JUCE_DECLARE_NON_COPYABLE (RetiredSounds)
-};
-
-//==============================================================================
-/** A track's sampler. Its one sound is built off the audio thread and handed
-    over; the audio thread installs it between blocks, without locking,
-    allocating or freeing, and retires the sound it replaces.
-*/
-class TrackSynthesiser : public juce::Synthesiser
-{
-public:
-    TrackSynthesiser();
-    ~TrackSynthesiser() override;
-
-    /** Any thread but the audio thread: the sound to install before the next
-        block. A sound handed over earlier and not yet installed is dropped.
-    */
-    void handOver (juce::SynthesiserSound::Ptr sound);
-
-    /** Audio thread, between renders: installs the sound handed over, if any.
-        Waits for a later block while the retired sounds have no room.
-    */
-    void installHandedOverSound (RetiredSounds& retired) noexcept;
-
-    /** Audio thread, between renders: installs a sound built right there. */
-    void installNow (juce::SynthesiserSound* sound, RetiredSounds& retired) noexcept;
-
-    /** The sound the track plays from its next block on: the one handed over
-        and not yet installed, or else the installed one. Message thread; the
-        sound is only guaranteed alive while nothing releases retired sounds.
-        Hides JUCE's own getSound, which would read the array that the audio
-        thread changes.
-    */
-    juce::SynthesiserSound::Ptr getSound (int index) const noexcept;
-
-    /** Audio thread: renders from the events of a block that can change what
-        this track plays, and nothing at all when no event concerns it and no
-        voice sounds. The output is the same as rendering every event; events
-        go through 'scratch' when some must be left out.
-        splitEvents lists, in order, the indices of the events at which JUCE
-        divides the render of the whole list (see findSplitEvents).
-    */
-    void renderAnsweredEvents (juce::AudioBuffer<float>& output,
-                               const juce::MidiBuffer& events,
-                               const std::vector<int>& splitEvents,
-                               int numSplitEvents,
-                               juce::MidiBuffer& scratch,
-                               int numSamples);
-
-    /** The indices of the events at which Synthesiser::renderNextBlock, with
-        JUCE's default subdivision, divides a render of numSamples from these
-        events. An event there must stay in any list given to a track, because
-        it moves the point at which later events take effect; any other event
-        a track does not answer can be left out. Returns how many were stored
-        (at most splitEvents.size(), which maxSplitEvents gives).
-    */
-    static int findSplitEvents (const juce::MidiBuffer& events, int numSamples, std::vector<int>& splitEvents) noexcept;
-
-    /** The most events findSplitEvents can find in a render of numSamples. */
-    static int maxSplitEvents (int numSamples) noexcept;
-
-protected:
-    /** JUCE's choice of voice to take over, made without touching the heap:
-        JUCE 7's own version frees and regrows its list of candidates on every
-        steal, on the audio thread.
-    */
-    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
-                                              int midiChannel,
-                                              int midiNoteNumber) const override;
-
-private:
-    bool answers (const juce::MidiMessageMetadata& event, const std::bitset<128>& notesInPlay) const noexcept;
-
-    std::atomic<juce::SynthesiserSound*> handedOver { nullptr }; // holds one reference
-    std::atomic<juce::SynthesiserSound*> installed { nullptr };  // the array's element 0, for other threads to read
-    std::bitset<128> answeredNotes;                              // audio thread: the notes the installed sound answers
-};
-
-//==============================================================================
-/** A filter stage that can tell when it has no history left: then silence in
-    gives silence out, and skipping it changes nothing.
-*/
-class TrackFilter : public juce::IIRFilter
-{
-public:
-    bool isAtRest() const noexcept { return v1 == 0.0f && v2 == 0.0f; }
-};
-
-//==============================================================================
 /** The instrument's one audio processor: twenty sample-player tracks, their
     effects, the kit data and menus, and the widgets that must outlive an editor.
+
+    Its operations live in files named for their concern: the shell (Main.cpp;
+    createEditor is made with the editor, in PluginEditor.cpp),
+    what each track plays (TrackSounds.cpp), the audio thread's work
+    (BlockProcessing.cpp), the menus (Menus.cpp), the note tables
+    (NoteTables.cpp), instrument and note choice (InstrumentAndNoteChoice.cpp),
+    the user kits (UserKits.cpp) and the saved state (ProcessorState.cpp).
+
+    Threads: "message" is JUCE's message thread, "audio" the thread that calls
+    processBlock. Members marked for both are read and written whole (atomics)
+    or through a lock of their own.
 */
 class MultiOutSynth : public juce::AudioProcessor
     , public juce::Component
     , public juce::MidiKeyboardState::Listener
 {
 public:
-    static constexpr int numTracks = 20;
-    static constexpr int numUserKits = 10;
-    static constexpr int numNoteNames = 48;
-    static constexpr int lowestNamedNote = 36;
-    static constexpr int highestNamedNote = 83;
+    static constexpr int numTracks = Tracks::count;
+    static constexpr int numUserKits = UserKitStore::numKits;
+    static constexpr int numNoteNames = NoteMenu::numNotes;
+    static constexpr int lowestNamedNote = NoteMenu::lowestNote;
+    static constexpr int highestNamedNote = NoteMenu::highestNote;
 
+    /** Builds everything the engine owns, on the message thread: the
+        parameters, the menus, the settings store, the default kit with every
+        track's sound, and three voices per track. Writes the construction
+        debug line.
+    */
     MultiOutSynth();
     ~MultiOutSynth() override;
 
     //==============================================================================
     const juce::String getName() const override;
+
+    /** Gives the samplers the device's rate and sizes the scratch buffers for
+        the block size. Called by JUCE's player before audio starts.
+    */
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+
     void releaseResources() override;
+
+    /** Audio thread: merges the notes queued on keyboardState into the
+        block's MIDI, installs the sounds handed over, gives each note-on to
+        the tracks whose trigger note (activeNotes) it equals, at their volume
+        and unless muted, renders every track (synths) through its effects and
+        pan, and scales the mix by the master volume (parameters). Takes no
+        lock of its own and allocates nothing but for the last-resort rebuild
+        of a track whose pitch changed without one.
+    */
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     bool canAddBus (bool isInput) const override;
@@ -168,6 +78,9 @@ public:
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
+    /** A new NewProject2AudioProcessorEditor on this processor (made in
+        PluginEditor.cpp). Message thread.
+    */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
     int getNumPrograms() override;
@@ -175,17 +88,45 @@ public:
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
+
+    /** Writes the parameter tree with the kit added: each track's instrument
+        key (instrumentKeys) and trigger note (userNotes), and the kit name
+        (kitNameLabel). Message thread.
+    */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Restores a state getStateInformation wrote: the parameters, instrumentKeys,
+        userNotes and the kit name, then applies the kit (trackPlay). Of a
+        state that cannot be read at all nothing is applied, and the user is
+        told (notices). Message thread.
+    */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Tessivox: shows the host's track name on trackNameLabel. Message thread. */
     void updateTrackProperties (const TrackProperties& properties) override;
 
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
     //==============================================================================
-    // Kits and track sounds
+    // Kits and track sounds (TrackSounds.cpp). Message thread.
+
+    /** Applies the kit in instrumentKeys: gives every track whose key names an
+        embedded sample that sample (sampleData), then loadKitArray.
+    */
     void trackPlay();
+
+    /** Shows instrumentKeys on the instrument labels and buttons, rebuilds all
+        twenty tracks (updateReader) and names each track's trigger note on the
+        note buttons an editor shows.
+    */
     void loadKitArray();
+
+    /** Rebuild track N's sound from its sample (sampleData), its trigger note
+        (userNotes) and its pitch (parameters.pit); the new note takes effect
+        (activeNotes) and the pitch is recorded (appliedPitch). Each calls
+        updateReader (N).
+    */
     void updateReader1();
     void updateReader2();
     void updateReader3();
@@ -207,140 +148,258 @@ public:
     void updateReader19();
     void updateReader20();
 
-    /** Rebuilds the sound of one track (1 to 20) from its sample, trigger note
-        and pitch, records that pitch in appliedPitch and hands the sound to the
-        audio thread, which plays it from its next block on; the twenty
-        updateReader operations call this. Any thread but the audio thread.
+    /** Rebuilds the sound of one track (1 to 20) as updateReader1 to 20 do, and
+        hands it to the audio thread, which plays it from its next block on.
+        Any thread but the audio thread.
     */
     void updateReader (int track);
 
     /** The embedded sample an instrument key names, or nullptr for a key
-        outside the map (keys compare exactly, case-sensitively).
+        without one (keys compare exactly, case-sensitively). Any thread.
     */
     static const EmbeddedSample* findSampleForKey (const juce::String& key);
 
-    // Construction steps, in the order the constructor runs them
-    void fillNoteTables();
-    void buildMenus();
-    void openSettingsStore();
-    void applyDefaultKit();
-
-    // Menus, instrument and note choice
-    void openFileMenu();
-    void changenote();
-
-    /** The name of a MIDI note from the note-name table; empty outside 36 to 83. */
-    juce::String noteNameFor (int note) const;
-
-    // User kits in the settings store
-    void retrievePop();
-    void retrieveKit();
-
-    /** Kit names are shown in a label and a menu: a name longer than this, or
-        with control characters, only ever came from a damaged file or paste.
-    */
-    static constexpr int maxKitNameLength = 64;
-
-    /** A kit name as it may be shown and stored: control characters dropped,
-        cut to maxKitNameLength characters.
-    */
-    static juce::String cleanKitName (const juce::String& name);
-
-    /** Instrument keys are a few letters; one read from a state or a kit is
-        cut to this length, so that no kit or state the app writes grows with
-        what a damaged file once held.
-    */
-    static constexpr int maxInstrumentKeyLength = 64;
-
-    static juce::String cutInstrumentKey (const juce::String& key);
-
-    /** The number of user kits stored, 0 to 10: the stored "popnum" when it is
-        such a number, otherwise repaired from the slots that hold a kit.
-    */
-    int storedKitCount();
-
-    /** Reads an integer stored in the settings file or a state the way JUCE
-        does (white space, an optional minus sign, digits; anything else reads
-        as 0), saturating instead of overflowing on hand-edited values.
-    */
-    static int readStoredInteger (const juce::String& text);
-
-    /** A trigger note stored in a kit or a state: the note when the text begins
-        with a number that the note menu offers (36 to 83), nothing otherwise,
-        so that the track keeps the note it has.
-    */
-    static std::optional<int> readOfferedNote (const juce::String& text);
-
-    /** Why a saved state cannot be restored at all, in plain words, or an empty
-        string when it can be: what the wrapper's settings hold is checked with
-        this before the wrapper hands it over.
-    */
-    static juce::String whyStateCannotBeRestored (const void* data, int sizeInBytes);
+    /** Index into instrumentLabels of the label that names a track (1 to 20). */
+    static int instrumentLabelIndexForTrack (int track);
+    juce::Label& instrumentLabelForTrack (int track) { return instrumentLabels[instrumentLabelIndexForTrack (track)]; }
 
     //==============================================================================
-    // Members, in construction order. All public: the editor reaches them directly.
+    // Instrument and note choice (InstrumentAndNoteChoice.cpp). Message thread.
+
+    /** Shows instrumentMenu for the track in instrumentTrack; an item that names
+        an embedded sample becomes that track's instrument: its key on its
+        button and label and in instrumentKeys, its sample in sampleData, and
+        the track is rebuilt. Any other answer changes nothing.
+    */
+    void openFileMenu();
+
+    /** Makes pendingNote the trigger note of the track in noteTrack: in
+        activeNotes and userNotes, rebuilt, and named on its note button.
+        Changes nothing for a track outside 1 to 20 or a note outside MIDI's.
+    */
+    void changenote();
+
+    /** The name of a MIDI note from noteNames; empty outside 36 to 83 (NoteTables.cpp). */
+    juce::String noteNameFor (int note) const;
+
+    //==============================================================================
+    // User kits in the settings store (UserKits.cpp). Message thread.
+
+    /** Reads the names of the stored user kits into userKitNames and rebuilds
+        userKitMenu with one item per kit (slot k is item k + 1).
+    */
+    void retrievePop();
+
+    /** Reads all ten user-kit slots from the store into userKitInstruments and
+        userKitNotes.
+    */
+    void retrieveKit();
+
+    //==============================================================================
+    // Members, in construction order. All public: the editor reaches them
+    // directly. Per-track arrays hold track k at element k - 1.
+
+    /** The pads, one per track. Message thread. */
     std::array<juce::ShapeButton, numTracks> padButtons;
+
+    /** The track (1 to 20) whose strip a pad click last showed. Message thread. */
     int selectedTrack = 1;
+
+    /** Not used: the factory-kit handler acts on the menu's answer at once. */
     int factoryKitChoice = 0;
+
+    /** The trigger note in effect per track. Written by rebuilds (message
+        thread, or audio thread for a pitch change); read by both.
+    */
     RelaxedAtomic<int> activeNotes[numTracks];
+
+    /** The note changenote applies, set just before it. Message thread. */
     int pendingNote = 0;
+
+    /** Each track's default trigger note (the "Default" note item). Set by
+        the constructor; message thread.
+    */
     int defaultNotes[numTracks];
+
+    /** The names of notes 36 to 83, "C1" to "B5". Set by the constructor; message thread. */
     juce::String noteNames[numNoteNames];
+
+    /** The pitch each track's sound was last built with. Written by rebuilds
+        (message thread, or audio thread for a pitch change); read by both.
+    */
     RelaxedAtomic<int> appliedPitch[numTracks];
+
+    /** Shows the name of the kit applied last. Message thread. */
     juce::Label kitNameLabel;
+
+    /** Shows the host's track name (Tessivox only). Message thread. */
     juce::Label trackNameLabel;
+
+    /** The track openFileMenu acts on, set just before it. Message thread. */
     int instrumentTrack = 0;
+
+    /** The track changenote acts on, set just before it. Message thread. */
     int noteTrack = 0;
+
+    /** Each track's embedded sample, pointing into Images::samplesByKey.
+        Written on the message thread; read by whichever thread builds a sound.
+    */
     std::atomic<const EmbeddedSample*> sampleData[numTracks] {};
+
+    /** Each track's instrument key: the applied kit. Message thread. */
     juce::String instrumentKeys[numTracks];
+
+    /** Each track's trigger note as chosen and saved, taken into effect when
+        the track is rebuilt. Written on the message thread; read there and by
+        the audio thread's rebuild.
+    */
     RelaxedAtomic<int> userNotes[numTracks];
+
+    /** The instrument keys of the ten user-kit slots: the copy userKits reads
+        and writes. Message thread.
+    */
     juce::String userKitInstruments[numUserKits][numTracks];
+
+    /** The trigger notes of the ten user-kit slots, likewise. Message thread. */
     int userKitNotes[numUserKits][numTracks];
+
+    /** The instrument labels over the pads, in picture order: see
+        instrumentLabelForTrack. Message thread.
+    */
     juce::Label instrumentLabels[numTracks];
+
+    /** The note buttons, naming each track's trigger note. Message thread. */
     juce::TextButton noteButtons[numTracks];
+
+    /** The instrument buttons, showing each track's instrument key. Message thread. */
     juce::TextButton instrumentButtons[numTracks];
+
+    /** The names of the ten user-kit slots, likewise. Message thread. */
     juce::String userKitNames[numUserKits];
+
+    /** Where the user types the name of a kit to save. Message thread. */
     juce::TextEditor kitNameEditor;
+
+    /** The instrument menu and its six submenus, the note menu, the
+        factory-kit menu (all built by the constructor) and the user-kit menu
+        (rebuilt by retrievePop). Message thread.
+    */
     juce::PopupMenu instrumentMenu, bassDrumsMenu, snaresMenu, hatsMenu, woodMenu, shellsMenu,
         extensionsMenu, noteMenu, factoryKitMenu, userKitMenu;
+
+    /** The user-kit menu's last answer. Message thread. */
     int userKitChoice = 0;
+
+    /** The notes the pads and the on-screen keyboard play: queued on the
+        message thread, merged into each block by the audio thread (it locks
+        itself).
+    */
     juce::MidiKeyboardState keyboardState;
+
+    /** The 221 parameters. Changed on any thread (the editor, a host, a
+        restore); the message thread copies and replaces its state.
+    */
     juce::AudioProcessorValueTreeState valueTreeState;
+
+    /** Records the parameter tree's changes; nothing undoes them. Message thread. */
     juce::UndoManager undoManager;
+
+    /** The parameters' value fields, read by the audio thread without a lock
+        and written by the parameters' listeners on the thread of each change
+        and by the editor's handlers.
+    */
     PluginParameters parameters;
+
+    /** One track's rendering before it is panned into the output, sized by
+        prepareToPlay. Audio thread.
+    */
     juce::AudioBuffer<float> trackBuffer;
+
+    /** The on-screen keyboard: a child of this component until an editor
+        adopts it. Message thread.
+    */
     juce::MidiKeyboardComponent keyboardComponent;
+
+    /** Decodes the embedded samples; set up by the constructor and only read
+        after, by whichever thread builds a sound.
+    */
     juce::AudioFormatManager formatManager;
+
+    /** The parameter set the twenty reverbs share; the audio thread sets its
+        wet level before each use.
+    */
     juce::Reverb::Parameters reverbParameters;
-    TrackFilter highPassFilters[2][numTracks]; // [0] left, [1] right
+
+    /** Each track's high-pass stage, [0] left and [1] right. Audio thread. */
+    TrackFilter highPassFilters[2][numTracks];
+
+    /** Each track's low-pass stage, likewise. Audio thread. */
     TrackFilter lowPassFilters[2][numTracks];
+
+    /** Each track's reverb. Audio thread. */
     juce::Reverb reverbs[numTracks];
+
+    /** The engine settings file, which holds the user kits. Message thread. */
     juce::ApplicationProperties settings;
+
+    /** The user kits in settings, with the tables above as their copy. Message thread. */
+    UserKitStore userKits { settings, userKitNames, userKitInstruments, userKitNotes };
+
+    /** Each track's sampler: rendered by the audio thread; its sound is handed
+        over from the message thread (TrackSynthesiser::handOver).
+    */
     TrackSynthesiser synths[numTracks];
 
-    /** What the user must be told about their files, shown by the editor. */
+    /** What the user must be told about their files, shown by the editor. Message thread. */
     UserNotices notices;
 
     /** Shows a popup menu synchronously and returns the chosen item id (0 when
         dismissed). Every menu of the engine and the editor goes through here,
-        so that tests can answer for the user.
+        so that tests can answer for the user. Message thread.
     */
     std::function<int (juce::PopupMenu&)> showMenu = [] (juce::PopupMenu& menu)
     { return menu.show(); };
 
     /** Renders every stage of every track in every block, with every event
         for every track, as the plain chain does: the reference against which
-        the shortcuts for idle tracks are checked. Off in the app.
+        the shortcuts for idle tracks are checked. Off in the app. Set on any
+        thread; read by the audio thread.
     */
     RelaxedAtomic<bool> renderEveryStage { false };
 
-    /** Index into instrumentLabels of the label that names a track (1 to 20). */
-    static int instrumentLabelIndexForTrack (int track);
-    juce::Label& instrumentLabelForTrack (int track) { return instrumentLabels[instrumentLabelIndexForTrack (track)]; }
-
 private:
     //==============================================================================
-    // Track sounds
+    // Construction steps, in the order the constructor runs them.
+
+    /** Fills defaultNotes (from the kit table) and noteNames (NoteTables.cpp). */
+    void fillNoteTables();
+
+    /** Fills the instrument menu, its submenus, the factory-kit menu and the note menu. */
+    void buildMenus();
+
+    /** Opens settings on the engine settings file, setting a damaged file
+        aside first and telling the user (notices).
+    */
+    void openSettingsStore();
+
+    /** Applies the default kit: writes the construction debug line, sets
+        instrumentKeys, the kit name, userNotes and every user-kit slot's notes
+        to the defaults, then trackPlay.
+    */
+    void applyDefaultKit();
+
+    //==============================================================================
+    // The saved state (ProcessorState.cpp)
+
+    /** Applies a state document. What a value cannot give, the track or the
+        parameter keeps: a trigger note that is no note the note menu offers, a
+        parameter value that is no number. Only a state with no trigger notes at
+        all takes the default notes.
+    */
+    void restoreState (juce::XmlElement& document);
+
+    //==============================================================================
+    // Track sounds (TrackSounds.cpp)
 
     /** Hears one track's pitch parameter. JUCE calls a parameter's listeners
         last-added first, so this one runs before the value field changes.
@@ -391,8 +450,10 @@ private:
     juce::SynthesiserSound::Ptr buildSound (int index, int note, int pitch);
     void installHandedOverSounds() noexcept;
     std::optional<int> pitchChangedWithoutHandOver (int index) const noexcept;
+    void refreshShownNoteButtons();
 
-    // Block processing steps
+    //==============================================================================
+    // Block processing steps (BlockProcessing.cpp). Audio thread.
     void mapNotesToTracks (const juce::MidiBuffer& incoming);
     void mapNoteOn (juce::MidiMessage& noteOn);
     void rebuildIfPitchChanged (int index);
@@ -402,13 +463,20 @@ private:
     void runFilterStage (TrackFilter& left, TrackFilter& right, float cutoff, float& designedCutoff, bool highPass, int numSamples);
     void runReverbStage (int index, int numSamples);
     void panIntoOutput (int index, juce::AudioBuffer<float>& output, int outputStart, int numSamples) noexcept;
-    void refreshShownNoteButtons();
 
-    // The rewritten MIDI of a block, a block's events moved to the start of one
-    // scratch-sized range, and one track's share of them; all are sized up front
-    // so that the audio thread does not grow them.
+    //==============================================================================
+    // What the audio thread and the sound builders keep to themselves
+
+    /** The rewritten MIDI of a block, a block's events moved to the start of
+        one scratch-sized range, and one track's share of them; all are sized
+        up front so that the audio thread does not grow them. Audio thread.
+    */
     juce::MidiBuffer mappedMidi, rangeMidi, trackMidi;
-    std::vector<int> splitEvents; // sized by prepareToPlay
+
+    /** Where JUCE divides a range's render (TrackSynthesiser::findSplitEvents),
+        sized by prepareToPlay. Audio thread.
+    */
+    std::vector<int> splitEvents;
 
     /** What the audio thread keeps about a track's effect stages between blocks. */
     struct EffectHistory
@@ -425,22 +493,33 @@ private:
         bool reverbAtRest = true;
     };
 
+    /** Each track's effect history. Audio thread. */
     EffectHistory effectHistories[numTracks];
 
-    // Sounds on their way between the threads. The lock orders the builders
-    // (any thread but the audio thread); the audio thread never takes it.
+    /** Orders the builders of sounds (any thread but the audio thread); the
+        audio thread never takes it.
+    */
     juce::CriticalSection soundBuildLock;
+
+    /** Sounds out of play on their way back for freeing: the audio thread
+        adds, the message thread releases.
+    */
     RetiredSounds retiredSounds;
 
-    // Per track: how many changes of its sound are under way off the audio
-    // thread, and how many were made; while one is under way, or when one
-    // ends while the audio thread looks, that thread does not rebuild it.
+    /** Per track: how many changes of its sound are under way off the audio
+        thread, and how many were made. Written by the builders; read by the
+        audio thread, which does not rebuild a track while one is under way or
+        when one ended while it looked.
+    */
     std::atomic<int> soundChangesUnderWay[numTracks] {};
     std::atomic<juce::uint32> soundChangesMade[numTracks] {};
 
-    // True while a state is restored: the kit it applies rebuilds the tracks.
+    /** True while a state is restored: the kit it applies rebuilds the tracks.
+        Written on the message thread; read by the pitch listeners on any thread.
+    */
     RelaxedAtomic<bool> pitchRebuildsDeferred { false };
 
+    /** One per track, called by the parameter tree on the thread of each pitch change. */
     PitchListener pitchListeners[numTracks];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)

@@ -2,7 +2,9 @@
 
 #include <JuceHeader.h>
 
+#include "EditorLayout.h"
 #include "Main.h"
+#include "NoticeBanner.h"
 #include "PluginParameters.h"
 #include "UserNotices.h"
 
@@ -11,6 +13,12 @@
 //==============================================================================
 /** The instrument's window: the drum picture with a pad over every instrument,
     the selected track's strip of controls, the master knob and the kit column.
+
+    Its parts live in files named for them: the frame (PluginEditor.cpp), the
+    pads and track selection (EditorPads.cpp), the track strip and the value
+    handlers (EditorStrip.cpp), the instrument and note buttons
+    (EditorInstrumentAndNoteButtons.cpp) and the kit column (EditorKitColumn.cpp).
+    Everything is placed from EditorLayout. Message thread only.
 */
 class NewProject2AudioProcessorEditor : public juce::AudioProcessorEditor
     , private juce::Button::Listener
@@ -19,8 +27,8 @@ class NewProject2AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     static constexpr int numTracks = MultiOutSynth::numTracks;
-    static constexpr int editorWidth = 850;
-    static constexpr int editorHeight = 638;
+    static constexpr int editorWidth = EditorLayout::width;
+    static constexpr int editorHeight = EditorLayout::height;
 
     explicit NewProject2AudioProcessorEditor (MultiOutSynth&);
     ~NewProject2AudioProcessorEditor() override;
@@ -32,28 +40,8 @@ public:
     void setInvi();
 
     //==============================================================================
-    /** The thirteen controls of a track strip, in the order a strip is shown:
-        mute comes last because the instrument button's text is brought up to
-        date just before it.
-    */
-    enum class StripPart
-    {
-        volume,
-        pitch,
-        pan,
-        noteButton,
-        instrumentButton,
-        reverb,
-        reverbOn,
-        effects,
-        highPass,
-        lowPass,
-        lowPassOn,
-        highPassOn,
-        mute
-    };
-
-    static constexpr int numStripParts = 13;
+    using StripPart = EditorLayout::StripPart;
+    static constexpr int numStripParts = EditorLayout::numStripParts;
 
     /** One control of a track's strip (track 1 to 20), editor- or processor-owned. */
     juce::Component& stripControl (StripPart part, int track);
@@ -64,7 +52,10 @@ public:
     void showStrip (int track);
 
     //==============================================================================
-    // Pad handlers: play the track and show its strip.
+    /** Pad handlers: play track N (rebuilding its sound first when its pitch
+        changed) and, unless its strip already shows, show its strip instead
+        of the one shown. Each calls selectTrack (N).
+    */
     void selectTrack (int track);
     void selectTrack1();
     void selectTrack2();
@@ -87,8 +78,15 @@ public:
     void selectTrack19();
     void selectTrack20();
 
-    // Instrument and note button handlers.
+    /** Instrument button handlers: set instrumentTrack to track N, then the
+        engine's openFileMenu. Each calls chooseInstrument (N).
+    */
     void chooseInstrument (int track);
+
+    /** Note button handlers: show the note menu for track N and hand the note
+        chosen ("Default": the track's default note) to the engine's changenote
+        through noteTrack and pendingNote. Each calls chooseNote (N).
+    */
     void chooseNote (int track);
     void chooseInstrument1();
     void chooseInstrument2();
@@ -131,13 +129,41 @@ public:
     void chooseNote19();
     void chooseNote20();
 
-    // Kit column handlers.
+    //==============================================================================
+    // Kit column handlers. The column is in one of three states (KitColumnState);
+    // each handler moves it to the next.
+
+    /** "Save Kit": an empty name editor, "Save" and "Cancel" (naming). */
     void beginSaveKit();
+
+    /** "Save": stores the applied kit (instrumentKeys, userNotes) under the
+        typed name in the first free user-kit slot and writes the file; back
+        to normal. With ten kits stored nothing is saved, the name editor says
+        so, and the column stays naming.
+    */
     void saveUserKit();
+
+    /** "Cancel": back to normal. */
     void cancelKitEdit();
+
+    /** "Factory Kit": the factory-kit menu; its first kit sets instrumentKeys
+        and the kit name. Either way the kit is applied again (trackPlay).
+    */
     void loadFactoryKit();
+
+    /** "User Kit": the user-kit menu (userKitChoice); a stored kit chosen
+        sets instrumentKeys, the trigger notes the note menu offers
+        (userNotes) and the kit name, and is applied (trackPlay).
+    */
     void loadUserKit();
+
+    /** "Delete": with any kit stored, the user-kit menu (userKitChoice); a
+        stored kit chosen is removed and the file written. Then "Delete?" and
+        "Cancel" (delete prompt).
+    */
     void deleteUserKit();
+
+    /** "Delete?": back to normal. */
     void closeDeletePrompt();
 
     //==============================================================================
@@ -169,8 +195,23 @@ private:
     void addCaptionsAndNameLabels();
     void addPadsAndLabels();
     void addSliders();
-    void addStripButtons();
+    void addInstrumentButtons();
+    void addStripToggles();
+    void addNoteButtons();
     void addKitColumn();
+
+    /** The kit column's three states. */
+    enum class KitColumnState
+    {
+        normal,      // "Save Kit" and "Delete"
+        naming,      // the name editor, "Save" and "Cancel"
+        deletePrompt // "Delete?" and "Cancel"
+    };
+
+    /** Shows the kit column in a state: its buttons and the name editor. */
+    void showKitColumn (KitColumnState);
+
+    juce::TextButton& kitButtonFor (EditorLayout::KitButtonId);
 
     // Parts of the layout pass.
     void layOutFixedControls();

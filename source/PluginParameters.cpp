@@ -70,11 +70,16 @@ struct FamilyShape
     TextConversion conversion;
 };
 
+constexpr FamilyShape shapeOf (PluginParameters::Range range, bool discrete, TextConversion conversion)
+{
+    return { (float) range.start, (float) range.end, (float) range.interval, discrete, conversion };
+}
+
 #define ORVANDEL_SHAPE_OF_FAMILY(prefix, idWord, nameHead, nameTail, start, end, interval, discrete, conversion, ListenerClass) \
-    FamilyShape { start, end, interval, discrete, TextConversion::conversion },
+    shapeOf (PluginParameters::prefix##Range, discrete, TextConversion::conversion),
 
 constexpr FamilyShape familyShapes[] = {
-    FamilyShape { 0.0f, 1.5f, 0.0f, false, TextConversion::decimal }, // master volume
+    shapeOf (PluginParameters::levelRange, false, TextConversion::decimal), // master volume
     ORVANDEL_TRACK_PARAMETER_FAMILIES (ORVANDEL_SHAPE_OF_FAMILY)
 };
 

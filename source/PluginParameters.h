@@ -2,44 +2,14 @@
 
 #include <JuceHeader.h>
 
+#include "RelaxedAtomic.h"
+#include "Tracks.h"
+
 #include <array>
 #include <atomic>
 #include <memory>
 #include <type_traits>
 #include <utility>
-
-//==============================================================================
-/** A value the message thread writes while the audio thread reads it: every
-    load and store is whole and relaxed, so neither thread ever waits and no
-    read can tear. Reads and writes look like those of a plain field.
-*/
-template <typename Type>
-class RelaxedAtomic
-{
-public:
-    RelaxedAtomic() noexcept = default;
-    RelaxedAtomic (Type initial) noexcept
-        : value (initial)
-    {
-    }
-
-    Type load() const noexcept { return value.load (std::memory_order_relaxed); }
-    void store (Type newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
-
-    operator Type() const noexcept { return load(); }
-    RelaxedAtomic& operator= (Type newValue) noexcept
-    {
-        store (newValue);
-        return *this;
-    }
-
-    RelaxedAtomic (const RelaxedAtomic&) = delete;
-    RelaxedAtomic& operator= (const RelaxedAtomic&) = delete;
-
-private:
-    std::atomic<Type> value {};
-    static_assert (std::atomic<Type>::is_always_lock_free);
-};
 
 //==============================================================================
 /*  The parameter families that repeat per track, in the order in which they
@@ -48,21 +18,40 @@ private:
 
     Columns: static prefix (names the identifier members, the value field and
     the listeners), ID word, display name before and after the track number,
-    range start, end and interval, discrete flag, text conversion, listener.
+    range start, end and interval (0: continuous), discrete flag, text
+    conversion, listener.
+
+    What each family is (the master volume, ID "level", is the field level):
+        pit    pitch in semitones, -6 to +6          (ID pitch<N>)
+        pann   pan: 0 left, 0.5 centre, 1 right       (ID pan<N>)
+        high   the high-pass cut-off in Hz            (ID high<N>)
+        notch  the low-pass cut-off in Hz: a low-pass, not a notch (ID notch<N>)
+        rev    the reverb's wet level                 (ID rev<N>)
+        eff    the effects switch: no stage runs while it is off (ID ef<N>)
+        isHi   the high-pass switch                   (ID hpf<N>)
+        isNo   the low-pass switch                    (ID lpf<N>)
+        isRev  the reverb switch                      (ID revon<N>)
+        vol    the track volume                       (ID vol<N>)
+        ismu   the mute switch                        (ID ismu<N>)
+
+    A worked identifier: the row "pit" declares, for track 7, the members
+    pit7_Id ("pitch7"), pit7_Name ("Pitch7") and pit7_Label (empty), through
+    ORVANDEL_DECLARE_IDENTIFIERS below; the value field is pit[6] and its
+    listener pitListeners[6]. No source file spells pit7_Id out.
 */
 // clang-format off
 #define ORVANDEL_TRACK_PARAMETER_FAMILIES(X) \
-    X (pit,   "pitch", "Pitch",  "",     -6.0f, 6.0f,     1.0f,  true,  wholeNumber, IntegerListener) \
-    X (pann,  "pan",   "Pan",    "",     0.0f,  1.0f,     0.05f, true,  decimal,     FloatListener)   \
-    X (high,  "high",  "HP",     "Amt",  50.0f, 22000.0f, 0.0f,  false, decimal,     FloatListener)   \
-    X (notch, "notch", "LP",     "Amt",  10.0f, 10000.0f, 0.0f,  false, decimal,     FloatListener)   \
-    X (rev,   "rev",   "Rev",    "Amt",  0.0f,  0.3f,     0.0f,  false, decimal,     FloatListener)   \
-    X (eff,   "ef",    "T",      "FxOn", 0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)    \
-    X (isHi,  "hpf",   "HPF",    "On",   0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)    \
-    X (isNo,  "lpf",   "LPF",    "On",   0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)    \
-    X (isRev, "revon", "Rev",    "On",   0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)    \
-    X (vol,   "vol",   "vol",    "",     0.0f,  1.0f,     0.01f, false, decimal,     FloatListener)   \
-    X (ismu,  "ismu",  "MuteOn", "",     0.0f,  1.0f,     1.0f,  true,  onOff,       BoolListener)
+    X (pit,   "pitch", "Pitch",  "",     -6.0, 6.0,     1.0,  true,  wholeNumber, IntegerListener) \
+    X (pann,  "pan",   "Pan",    "",     0.0,  1.0,     0.05, true,  decimal,     FloatListener)   \
+    X (high,  "high",  "HP",     "Amt",  50.0, 22000.0, 0.0,  false, decimal,     FloatListener)   \
+    X (notch, "notch", "LP",     "Amt",  10.0, 10000.0, 0.0,  false, decimal,     FloatListener)   \
+    X (rev,   "rev",   "Rev",    "Amt",  0.0,  0.3,     0.0,  false, decimal,     FloatListener)   \
+    X (eff,   "ef",    "T",      "FxOn", 0.0,  1.0,     1.0,  true,  onOff,       BoolListener)    \
+    X (isHi,  "hpf",   "HPF",    "On",   0.0,  1.0,     1.0,  true,  onOff,       BoolListener)    \
+    X (isNo,  "lpf",   "LPF",    "On",   0.0,  1.0,     1.0,  true,  onOff,       BoolListener)    \
+    X (isRev, "revon", "Rev",    "On",   0.0,  1.0,     1.0,  true,  onOff,       BoolListener)    \
+    X (vol,   "vol",   "vol",    "",     0.0,  1.0,     0.01, false, decimal,     FloatListener)   \
+    X (ismu,  "ismu",  "MuteOn", "",     0.0,  1.0,     1.0,  true,  onOff,       BoolListener)
 
 /*  Expands M (N, args...) for the track numbers 1 to 20. The numbers are
     literal tokens so that M can paste them into member names.
@@ -83,7 +72,7 @@ private:
 class PluginParameters
 {
 public:
-    static constexpr int numTracks = 20;
+    static constexpr int numTracks = Tracks::count;
     static constexpr int numFamilies = 12;
     static constexpr int numParameters = 1 + (numFamilies - 1) * numTracks;
     static constexpr int numSliders = 121;
@@ -122,6 +111,24 @@ public:
         parameters theirs. Harmless when nothing is bound.
     */
     void detachControls();
+
+    /** A parameter's range, as written in the family table: from start to
+        end in steps of interval (0: continuous). The parameters take it in
+        float; the editor's knobs and faders take it as written.
+    */
+    struct Range
+    {
+        double start, end, interval;
+    };
+
+    static constexpr Range levelRange { 0.0, 1.5, 0.0 };
+
+#define ORVANDEL_DECLARE_FAMILY_RANGE(prefix, idWord, nameHead, nameTail, start, end, interval, ...) \
+    static constexpr Range prefix##Range { start, end, interval };
+
+    ORVANDEL_TRACK_PARAMETER_FAMILIES (ORVANDEL_DECLARE_FAMILY_RANGE)
+
+#undef ORVANDEL_DECLARE_FAMILY_RANGE
 
     /** How a family's values are shown and read: decimal numbers, whole
         numbers, or the words "off" and "on".
@@ -219,7 +226,8 @@ public:
 
     //==============================================================================
     // The identifiers of every parameter: level_Id, level_Name, level_Label,
-    // then <prefix><N>_Id, _Name and _Label for each family and track.
+    // then <prefix><N>_Id, _Name and _Label for each family and track (for
+    // example pit7_Id, "pitch7"; see the family table).
     static const juce::String level_Id, level_Name, level_Label;
 
 #define ORVANDEL_DECLARE_IDENTIFIERS(n, prefix, ...) \

@@ -123,3 +123,41 @@ juce::File SettingsFiles::standInFolder()
     return juce::File::getSpecialLocation (juce::File::tempDirectory)
         .getNonexistentChildFile ("settings-not-opened", {}, false);
 }
+
+//==============================================================================
+SettingsFiles::Opening SettingsFiles::prepareForOpening (juce::PropertiesFile::Options& options, const Wording& wording, juce::StringArray& notices)
+{
+    const auto file = options.getDefaultFile();
+    removeStaleTemporaryFiles (file);
+
+    const auto why = whyUnreadable (file);
+
+    if (why.isEmpty())
+        return Opening::asItWas;
+
+    if (const auto aside = setAside (file); aside != juce::File())
+    {
+        notices.add (wording.file + " " + file.getFullPathName() + " was damaged (" + why + "). It was moved to "
+                     + aside.getFileName() + " beside it, and the app started " + wording.howStarted + ".");
+        return Opening::setAside;
+    }
+
+    notices.add (wording.file + " " + file.getFullPathName() + " is damaged (" + why + ") and could not be moved aside; it was left as it is, and "
+                 + wording.notSaved + " are not saved until it is fixed.");
+    options.folderName = standInFolder().getFullPathName();
+    options.doNotSave = true;
+    return Opening::standIn;
+}
+
+void SettingsFiles::disarmValues (juce::PropertySet& store, const juce::File& file, const Wording& wording, juce::StringArray& notices)
+{
+    const auto changed = makeValuesInert (store);
+
+    if (changed.isEmpty())
+        return;
+
+    const auto copy = keepCopyAside (file);
+    notices.add (wording.file + " " + file.getFullPathName() + " held text the app could not save again (in \""
+                 + changed.joinIntoString ("\", \"") + "\"); a '<' in it was replaced."
+                 + (copy != juce::File() ? " The file as it was is kept as " + copy.getFileName() + "." : juce::String()));
+}

@@ -41,4 +41,35 @@ juce::StringArray makeValuesInert (juce::PropertySet& store);
     moved out of the way: a path with nothing to read, which is never written.
 */
 juce::File standInFolder();
+
+//==============================================================================
+/** How the notices about one settings file speak of it. */
+struct Wording
+{
+    juce::String file;       // "The settings file"
+    juce::String howStarted; // how the app started instead: "with its default settings"
+    juce::String notSaved;   // what is not saved while a damaged file stays: "settings"
+};
+
+/** What became of a settings file before it was opened. */
+enum class Opening
+{
+    asItWas,  // readable, or missing
+    setAside, // damaged, and moved aside: the store starts empty
+    standIn   // damaged and stuck: the options point at standInFolder, saving off
+};
+
+/** Gets a settings file ready before JUCE's properties reader opens it with
+    these options: removes what interrupted writes left behind and moves a
+    file the reader cannot be trusted with aside. One that cannot be moved is
+    left as it is, neither read nor written over: the options are changed to
+    a stand-in folder with saving off. Adds what the user must be told.
+*/
+Opening prepareForOpening (juce::PropertiesFile::Options& options, const Wording& wording, juce::StringArray& notices);
+
+/** Makes every value of an opened store one that JUCE can save again (see
+    makeValuesInert), keeping a copy of the file as it was when any changed.
+    Adds what the user must be told.
+*/
+void disarmValues (juce::PropertySet& store, const juce::File& file, const Wording& wording, juce::StringArray& notices);
 } // namespace SettingsFiles

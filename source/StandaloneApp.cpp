@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "SettingsFiles.h"
+#include "StateDocument.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -37,24 +38,10 @@ juce::StringArray prepareWrapperSettings (juce::ApplicationProperties& propertie
     auto options = properties.getStorageParameters();
     const auto file = options.getDefaultFile();
 
-    SettingsFiles::removeStaleTemporaryFiles (file);
+    const SettingsFiles::Wording wording { "The settings file", "with its default settings", "settings" };
 
-    if (const auto whyUnreadable = SettingsFiles::whyUnreadable (file); whyUnreadable.isNotEmpty())
-    {
-        if (const auto aside = SettingsFiles::setAside (file); aside != juce::File())
-        {
-            notices.add ("The settings file " + file.getFullPathName() + " was damaged (" + whyUnreadable + "). It was moved to "
-                         + aside.getFileName() + " beside it, and the app started with its default settings.");
-        }
-        else
-        {
-            notices.add ("The settings file " + file.getFullPathName() + " is damaged (" + whyUnreadable
-                         + ") and could not be moved aside; it was left as it is, and settings are not saved until it is fixed.");
-            options.folderName = SettingsFiles::standInFolder().getFullPathName();
-            options.doNotSave = true;
-            properties.setStorageParameters (options);
-        }
-    }
+    if (SettingsFiles::prepareForOpening (options, wording, notices) == SettingsFiles::Opening::standIn)
+        properties.setStorageParameters (options);
 
     auto* settings = properties.getUserSettings();
 
@@ -63,13 +50,7 @@ juce::StringArray prepareWrapperSettings (juce::ApplicationProperties& propertie
 
     // JUCE reads every value again when it saves the file; one it would hang
     // on is changed now, and the file as it was is kept.
-    if (const auto changed = SettingsFiles::makeValuesInert (*settings); ! changed.isEmpty())
-    {
-        const auto copy = SettingsFiles::keepCopyAside (file);
-        notices.add ("The settings file " + file.getFullPathName() + " held text the app could not save again (in \""
-                     + changed.joinIntoString ("\", \"") + "\"); a '<' in it was replaced."
-                     + (copy != juce::File() ? " The file as it was is kept as " + copy.getFileName() + "." : juce::String()));
-    }
+    SettingsFiles::disarmValues (*settings, file, wording, notices);
 
     // Read through the user settings, as the wrapper reads it: on Linux they
     // fall back to the "common" settings, which JUCE opens on the same file.
@@ -84,7 +65,7 @@ juce::StringArray prepareWrapperSettings (juce::ApplicationProperties& propertie
     if (! state.fromBase64Encoding (settings->getValue (stateKey)))
         whyNot = "it is not in the form the app writes";
     else if (state.getSize() > 0)
-        whyNot = MultiOutSynth::whyStateCannotBeRestored (state.getData(), (int) state.getSize());
+        whyNot = StateDocument::whyNotRestorable (state.getData(), (int) state.getSize());
 
     if (whyNot.isEmpty())
         return notices;

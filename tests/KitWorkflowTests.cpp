@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "SettingsTestHome.h"
+#include "StoredText.h"
 
 #include <gtest/gtest.h>
 
@@ -427,7 +428,7 @@ TEST_F (KitWorkflowTest, AKitThatCannotBeWrittenIsReportedInTheWindowOnce)
 
 TEST_F (KitWorkflowTest, KitNamesAreCleanedWhenTypedAndWhenRead)
 {
-    const auto longest = MultiOutSynth::maxKitNameLength;
+    const auto longest = StoredText::maxKitNameLength;
 
     click (editor().saveKitButton);
     auto& nameEditor = synth().kitNameEditor;
@@ -780,7 +781,7 @@ TEST_F (KitWorkflowTest, ALoadedKitTakesOnlyNotesTheNoteMenuOffers)
 
     EXPECT_EQ (synth().userNotes[19].load(), saved.notes[19]);
     EXPECT_EQ (synth().instrumentKeys[4], saved.keys[4]);
-    EXPECT_EQ (synth().instrumentKeys[12], juce::String::repeatedString ("k", MultiOutSynth::maxInstrumentKeyLength));
+    EXPECT_EQ (synth().instrumentKeys[12], juce::String::repeatedString ("k", StoredText::maxInstrumentKeyLength));
     EXPECT_EQ (synth().kitNameLabel.getText(), "Edited by hand");
 }
 

@@ -217,7 +217,7 @@ TEST_F (SettingsFixture, UserKitMenuShowsPopnumKitsOrTheKitsThereWhenTheCountIsD
 
         synth->retrievePop();
         EXPECT_EQ (userKitMenuTexts(), c.expected) << c.popnum.value_or ("(missing)") << ", " << c.slotsWithAKit.size() << " kits";
-        EXPECT_EQ (synth->storedKitCount(), (int) c.expected.size());
+        EXPECT_EQ (synth->userKits.count(), (int) c.expected.size());
 
         for (size_t slot = 0; slot < c.expected.size(); ++slot)
             EXPECT_EQ (synth->userKitNames[slot], c.expected[slot]);

@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "StateTestSupport.h"
+#include "StoredText.h"
 
 #include <gtest/gtest.h>
 
@@ -437,7 +438,7 @@ TEST_F (StateFixture, TheKitNameIsCleanedWhenRestored)
     restore (target, editedState ([] (juce::XmlElement& xml)
                                   { xml.setAttribute ("disKit", "\x01Kit\n\x7f" + juce::String::repeatedString ("n", 300000)); }));
 
-    EXPECT_EQ (target.kitNameLabel.getText(), "Kit" + juce::String::repeatedString ("n", MultiOutSynth::maxKitNameLength - 3));
+    EXPECT_EQ (target.kitNameLabel.getText(), "Kit" + juce::String::repeatedString ("n", StoredText::maxKitNameLength - 3));
     EXPECT_EQ (target.instrumentKeys[3], source.instrumentKeys[3]);
 }
 
@@ -454,7 +455,7 @@ TEST_F (StateFixture, AttributesOfAnyContentAreTakenAsText)
     { std::vector<const EmbeddedSample*> s; for (auto& d : target.sampleData) s.push_back (d.load()); return s; }();
     restore (target, blob);
 
-    EXPECT_EQ (target.instrumentKeys[4], juce::String::repeatedString ("x", MultiOutSynth::maxInstrumentKeyLength));
+    EXPECT_EQ (target.instrumentKeys[4], juce::String::repeatedString ("x", StoredText::maxInstrumentKeyLength));
     EXPECT_EQ (target.sampleData[4].load(), samples[4]) << "a key outside the map keeps the sample";
     EXPECT_TRUE (target.instrumentKeys[5].isEmpty());
     EXPECT_EQ (target.kitNameLabel.getText(), juce::String::fromUTF8 ("Kit \xc3\xa9\xe2\x82\xac <>&\"'"));

@@ -1,6 +1,8 @@
 #include "BackdropPainter.h"
 #include "InstrumentPainter.h"
-#include "PadLayout.h"
+
+#include "EditorLayout.h"
+#include "KitTables.h"
 
 namespace painting
 {
@@ -18,11 +20,6 @@ const juce::Rectangle<float> stageArea { 0.0f, (float) topBandHeight, (float) ki
 juce::Colour mix (juce::uint32 a, juce::uint32 b, float amount)
 {
     return juce::Colour (a).interpolatedWith (juce::Colour (b), amount);
-}
-
-const layout::Pad& padFor (int track)
-{
-    return layout::pads()[(size_t) (track - 1)];
 }
 
 //==============================================================================
@@ -150,7 +147,7 @@ void paintSpotlight (juce::Graphics& g)
 
 //==============================================================================
 // Where the instruments stand. Each sits under the pad that plays it (see
-// PadLayout.h); every drum standing on its bottom shows its head as a level
+// EditorLayout.h); every drum standing on its bottom shows its head as a level
 // circle, so all heads share the one viewpoint.
 const Oval surdoHead = Oval::level ({ 413.0f, 371.0f }, 57.0f);        // pad 1
 const Oval smallSurdoHead = Oval::level ({ 474.5f, 414.0f }, 38.5f);   // pad 9
@@ -183,7 +180,7 @@ void paintInstruments (juce::Graphics& g)
     drawMaraca (g, { 624.0f, 322.0f }, 19.0f, { 684.0f, 341.0f });
 
     {
-        const auto tube = layout::padOutline (padFor (14)).getBounds();
+        const auto tube = EditorLayout::padOutline (EditorLayout::padFor (14)).getBounds();
         drawGanza (g, { tube.getX() + 4.0f, tube.getCentreY() }, { tube.getRight() - 4.0f, tube.getCentreY() }, tube.getHeight() * 0.5f - 1.0f);
     }
 
@@ -198,8 +195,8 @@ void paintInstruments (juce::Graphics& g)
 
     {
         // The agogô clamped by its handle's bend to a short stand.
-        const auto upper = layout::padOutline (padFor (18)).getBounds();
-        const auto lower = layout::padOutline (padFor (11)).getBounds();
+        const auto upper = EditorLayout::padOutline (EditorLayout::padFor (18)).getBounds();
+        const auto lower = EditorLayout::padOutline (EditorLayout::padFor (11)).getBounds();
         const auto bend = juce::Point<float> (upper.getX() + 4.0f - 0.75f * 0.55f * (lower.getCentreY() - upper.getCentreY()), (upper.getCentreY() + lower.getCentreY()) * 0.5f);
         const juce::Point<float> foot { bend.x + 1.0f, 404.0f };
         castFloorShadow (g, Oval::level (foot, 14.0f), 50.0f, 0.45f);
@@ -430,77 +427,62 @@ juce::Image paintLayoutCheck (const juce::Image& backdrop)
     auto image = backdrop.createCopy();
     juce::Graphics g (image);
 
-    for (const auto& pad : layout::pads())
+    for (int track = 1; track <= Tracks::count; ++track)
     {
-        const auto outline = layout::padOutline (pad);
+        const auto& pad = EditorLayout::padFor (track);
+        const auto outline = EditorLayout::padOutline (pad);
         g.setColour (juce::Colours::blue.withAlpha (0.12f));
         g.fillPath (outline);
         g.setColour (juce::Colours::cyan.withAlpha (0.6f));
         g.strokePath (outline, juce::PathStrokeType (0.8f));
         g.setColour (juce::Colours::yellow.withAlpha (0.35f));
-        g.drawRect (pad.x, pad.y, pad.width, pad.height, 1);
+        g.drawRect (EditorLayout::padBounds (pad), 1);
 
         g.setColour (juce::Colours::black);
         g.setFont (15.0f);
-        g.drawFittedText (pad.key, pad.labelX + 5, pad.labelY + 1, 50, 28, juce::Justification::centredLeft, 1);
+        g.drawFittedText (KitTables::defaultKitKeys[track - 1], EditorLayout::labelBounds (pad).reduced (5, 1), juce::Justification::centredLeft, 1);
     }
 
-    struct Caption
+    auto drawText = [&g] (const juce::String& text, float height, juce::Colour colour, EditorLayout::Box box, bool centred)
     {
-        const char* text;
-        float height;
-        juce::Colour colour;
-        juce::Rectangle<int> bounds;
-        bool left;
+        g.setColour (colour);
+        g.setFont (height);
+        g.drawFittedText (text, box.toRectangle().reduced (5, 1), centred ? juce::Justification::centred : juce::Justification::centredLeft, 1);
     };
 
-    const Caption captions[] {
-        { "Instrument", 14.0f, juce::Colours::red, { 264, 5, 80, 40 }, true },
-        { "1", 16.0f, juce::Colours::white, { 279, 30, 40, 40 }, false },
-        { "Track Name:", 14.0f, juce::Colours::white, { 722, 50, 100, 20 }, false },
-        { "Drum Kit:", 19.0f, juce::Colours::black, { 363, 100, 150, 40 }, false },
-        { "Hpf", 10.0f, juce::Colours::white, { 598, 35, 70, 20 }, false },
-        { "Lpf", 10.0f, juce::Colours::white, { 548, 35, 70, 20 }, false },
-        { "Rev", 10.0f, juce::Colours::white, { 498, 35, 70, 20 }, false },
-        { "Pitch", 10.0f, juce::Colours::white, { 395, 35, 70, 20 }, false },
-        { "Key", 9.0f, juce::Colours::red, { 523, 9, 50, 20 }, false },
-        { "Name", 9.0f, juce::Colours::red, { 422, 9, 50, 20 }, false },
-        { "Pan", 10.0f, juce::Colours::white, { 444, 35, 70, 20 }, false },
-        { "Vol", 10.0f, juce::Colours::white, { 313, 21, 70, 20 }, false },
-        { "Mute", 12.0f, juce::Colours::lightgrey, { 388, 12, 50, 20 }, false },
-        { "Master", 13.0f, juce::Colours::white, { 206, 42, 65, 65 }, false },
-        { "Drum Kits", 12.0f, juce::Colours::lightgrey, { 735, 195, 70, 20 }, false },
-        { "Fx", 12.0f, juce::Colours::lightgrey, { 603, 12, 60, 20 }, false },
-        { "Samba Lento", 20.0f, juce::Colours::white.withAlpha (0.8f), { 361, 128, 150, 40 }, false },
-        { "Surdo", 15.0f, juce::Colours::wheat, { 440, 11, 100, 30 }, false },
-        { "C1", 15.0f, juce::Colours::wheat, { 543, 11, 60, 31 }, false },
-    };
+    for (const auto& c : EditorLayout::captions())
+        drawText (c.text != nullptr ? juce::String (c.text) : juce::String ("1"), c.fontHeight, c.colour, c.bounds, c.centred);
 
-    for (const auto& c : captions)
-    {
-        g.setColour (c.colour);
-        g.setFont (c.height);
-        g.drawFittedText (c.text, c.bounds.reduced (5, 1), c.left ? juce::Justification::centredLeft : juce::Justification::centred, 1);
-    }
+    // Stand-ins for what the processor's widgets show with the default kit.
+    using EditorLayout::StripPart;
+    drawText (KitTables::defaultKitName, EditorLayout::kitNameFontHeight, juce::Colours::white.withAlpha (EditorLayout::kitNameAlpha), EditorLayout::kitNameLabel, true);
+    drawText (KitTables::defaultKitKeys[0], 15.0f, juce::Colours::wheat, EditorLayout::stripBox (StripPart::instrumentButton), true);
+    drawText ("C1", 15.0f, juce::Colours::wheat, EditorLayout::stripBox (StripPart::noteButton), true);
 
     // Stand-ins for the knobs and the kit buttons, to judge the frame behind them.
-    for (auto knob : { juce::Rectangle<float> (206, 11, 65, 65), { 380, 35, 50, 50 }, { 430, 35, 50, 50 }, { 490, 35, 50, 50 }, { 540, 35, 50, 50 }, { 590, 35, 50, 50 } })
+    for (auto box : { EditorLayout::masterKnob, EditorLayout::stripBox (StripPart::pitch), EditorLayout::stripBox (StripPart::pan),
+                      EditorLayout::stripBox (StripPart::reverb), EditorLayout::stripBox (StripPart::lowPass), EditorLayout::stripBox (StripPart::highPass) })
     {
+        const auto knob = box.toRectangle().toFloat();
         g.setColour (juce::Colour (0xff42a2c8).withAlpha (0.8f));
         g.drawEllipse (knob.reduced (knob.getWidth() * 0.2f), 3.0f);
     }
 
-    for (auto [text, y, colour] : { std::tuple<const char*, int, juce::Colour> { "Factory Kit", 120, juce::Colours::lightgreen }, { "User Kit", 160, juce::Colours::lightgreen }, { "Save Kit", 230, juce::Colours::orange }, { "Delete", 270, juce::Colours::red } })
+    using EditorLayout::KitButtonId;
+
+    for (auto id : { KitButtonId::factoryKit, KitButtonId::userKit, KitButtonId::saveKit, KitButtonId::deleteKit })
     {
+        const auto& button = EditorLayout::kitButton (id);
+        const auto area = button.bounds.toRectangle();
         g.setColour (juce::Colour (0xff263238));
-        g.fillRoundedRectangle (735.0f, (float) y, 70.0f, 20.0f, 4.0f);
-        g.setColour (colour);
+        g.fillRoundedRectangle (area.toFloat(), 4.0f);
+        g.setColour (button.textColour);
         g.setFont (12.0f);
-        g.drawFittedText (text, 735, y, 70, 20, juce::Justification::centred, 1);
+        g.drawFittedText (button.text, area, juce::Justification::centred, 1);
     }
 
     g.setColour (juce::Colours::magenta.withAlpha (0.6f));
-    g.drawHorizontalLine (638, 0.0f, (float) pictureWidth);
+    g.drawHorizontalLine (EditorLayout::height, 0.0f, (float) pictureWidth);
     return image;
 }
 } // namespace painting

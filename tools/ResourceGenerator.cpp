@@ -3,10 +3,15 @@
 // so running it again reproduces the committed files byte for byte.
 //
 //   ResourceGenerator <output-folder> [--layout-check <file.png>]
+//   ResourceGenerator --dump-layout <file.json>
+//
+// The second form writes only the editor's layout and the engine's debug
+// lines, for the end-to-end run.
 
 #include <JuceHeader.h>
 
 #include "BackdropPainter.h"
+#include "LayoutDump.h"
 #include "SampleSynthesis.h"
 #include "WavEncoder.h"
 
@@ -54,8 +59,22 @@ int main (int argc, char* argv[])
 {
     if (argc < 2)
     {
-        std::cerr << "usage: ResourceGenerator <output-folder> [--layout-check <file.png>]" << std::endl;
+        std::cerr << "usage: ResourceGenerator <output-folder> [--layout-check <file.png>]" << std::endl
+                  << "       ResourceGenerator --dump-layout <file.json>" << std::endl;
         return 2;
+    }
+
+    if (juce::String (argv[1]) == "--dump-layout")
+    {
+        if (argc < 3)
+        {
+            std::cerr << "--dump-layout needs the file to write" << std::endl;
+            return 2;
+        }
+
+        const auto json = painting::layoutAsJson();
+        juce::MemoryBlock bytes (json.toRawUTF8(), json.getNumBytesAsUTF8());
+        return writeFile (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), bytes) ? 0 : 1;
     }
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);

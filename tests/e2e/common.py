@@ -1,37 +1,58 @@
-"""What the end-to-end steps share: the app's geometry and limits, and the
-little helpers for asserting."""
+"""What the end-to-end steps share: the app's geometry (read from the layout
+file run.sh writes), its limits, and the little helpers for asserting."""
 
+import json
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 RESOURCES = os.path.join(REPO, "resources")
 
-EDITOR_W, EDITOR_H = 850, 638
-RATE, PERIOD = 44100, 256
-DEBUG_LINE = "abre pela primeira vezzzzzzzzzzzz linha 373"
 KIT_NAME = "E2E Kit"
+RATE, PERIOD = 44100, 256
 
-# Editor coordinates (x, y, w, h) of what the run touches or looks at.
-# Pads 1, 5 and 13 lie at 351,331 124x94, 210,457 49x49 and 453,275 148x41;
-# these points are inside them and outside every higher-numbered pad, which
-# would take the press where pads overlap.
-PAD_POINT = {1: (413, 378), 5: (234, 481), 13: (527, 295)}
-TRACK_NUMBER_LABEL = (279, 30, 40, 40)
-MASTER_KNOB = (206, 11, 65, 65)
-INSTRUMENT_BUTTON = (440, 11, 100, 30)
-KIT_NAME_LABEL = (361, 128, 150, 40)
-SAVE_KIT_BUTTON = (735, 230, 70, 20)      # "Save Kit", then "Save" in the same place
-KIT_NAME_EDITOR = (578, 195, 100, 20)
-USER_KIT_BUTTON = (735, 160, 70, 20)
-NOTICE_BANNER = (6, 600, 838, 36)          # shown only when the user must be told something
+
+def _load_layout():
+    """The editor's layout and the engine's debug lines, as the app's own
+    sources give them: run.sh has the resource generator write them out."""
+    path = os.environ.get("ORVANDEL_E2E_LAYOUT")
+    if not path or not os.path.isfile(path):
+        raise SystemExit("e2e: no layout file (ORVANDEL_E2E_LAYOUT=%r); start the run with tests/e2e/run.sh" % path)
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def _box(values):
+    x, y, w, h = values
+    return (x, y, w, h)
+
+
+LAYOUT = _load_layout()
+
+EDITOR_W, EDITOR_H = LAYOUT["window"]["width"], LAYOUT["window"]["height"]
+DEBUG_LINE = LAYOUT["debugLines"]["processorBuilt"]
+STATE_WITHOUT_NOTES_LINE = LAYOUT["debugLines"]["stateWithoutNotes"]
+
+# Editor coordinates (x, y, w, h) of what the run touches or looks at. Each
+# pad's press point lies inside its drawn shape and outside every
+# higher-numbered pad, which would take the press where pads overlap.
+PAD_POINT = {pad["track"]: tuple(pad["press"]) for pad in LAYOUT["pads"]}
+TRACK_NUMBER_LABEL = _box(LAYOUT["captions"]["trackNumber"])
+MASTER_KNOB = _box(LAYOUT["masterKnob"])
+INSTRUMENT_BUTTON = _box(LAYOUT["strip"]["instrumentButton"])
+KIT_NAME_LABEL = _box(LAYOUT["kitNameLabel"])
+SAVE_KIT_BUTTON = _box(LAYOUT["kitButtons"]["saveKit"])  # "Save Kit", then "Save" in the same place
+KIT_NAME_EDITOR = _box(LAYOUT["kitNameEditor"])
+USER_KIT_BUTTON = _box(LAYOUT["kitButtons"]["userKit"])
+NOTICE_BANNER = _box(LAYOUT["noticeBanner"])  # shown only when the user must be told something
+NOTICE_DISMISS_BUTTON = _box(LAYOUT["noticeDismissButton"])
 # Two neighbouring points of bare picture, where a moving pointer changes nothing.
 QUIET_POINT = [(60, 150), (62, 152)]
 STRIP_REGIONS = {
-    "volume fader": (355, 15, 15, 60),
-    "pitch knob": (380, 35, 50, 50),
-    "pan knob": (430, 35, 50, 50),
-    "reverb knob": (490, 35, 50, 50),
+    "volume fader": _box(LAYOUT["strip"]["volume"]),
+    "pitch knob": _box(LAYOUT["strip"]["pitch"]),
+    "pan knob": _box(LAYOUT["strip"]["pan"]),
+    "reverb knob": _box(LAYOUT["strip"]["reverb"]),
     "instrument button": INSTRUMENT_BUTTON,
     "track number": TRACK_NUMBER_LABEL,
 }

@@ -3,9 +3,11 @@
 # server (jackd, dummy driver):
 #     tests/e2e/run.sh <build-dir>
 # <build-dir> holds Orvandel_artefacts/<Config>/Standalone/Orvandel and the same
-# for Tessivox. Prints PASS/FAIL per step and "e2e: N passed, M failed"; exits
-# non-zero on any failure. Screenshots, recordings, logs and copies of the
-# settings files stay in <build-dir>/artefacts/e2e/.
+# for Tessivox, and the resource generator, which writes the editor's layout to
+# <build-dir>/editor-layout.json for the run. Prints PASS/FAIL per step and
+# "e2e: N passed, M failed"; exits non-zero on any failure. Screenshots,
+# recordings, logs and copies of the settings files stay in
+# <build-dir>/artefacts/e2e/.
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -21,6 +23,21 @@ for tool in Xvfb xdotool import convert identify jackd jack_lsp setpriv stdbuf; 
 done
 if ((${#missing[@]})); then
     echo "e2e: missing tools: ${missing[*]} (scripts/install-deps.sh installs them)" >&2
+    echo "e2e: 0 passed, 1 failed"
+    exit 1
+fi
+
+# Where the app places what the run presses and looks at, and what it prints,
+# straight from the app's own sources: the resource generator writes them out.
+generator="$(ls "$1"/tools/ResourceGenerator_artefacts/*/ResourceGenerator 2>/dev/null | head -n 1)"
+if [[ -z "$generator" ]]; then
+    echo "e2e: no ResourceGenerator under $1/tools (configure with -DORVANDEL_BUILD_TOOLS=ON and build it)" >&2
+    echo "e2e: 0 passed, 1 failed"
+    exit 1
+fi
+export ORVANDEL_E2E_LAYOUT="$(cd "$1" && pwd)/editor-layout.json"
+if ! "$generator" --dump-layout "$ORVANDEL_E2E_LAYOUT" >/dev/null; then
+    echo "e2e: the resource generator could not write $ORVANDEL_E2E_LAYOUT" >&2
     echo "e2e: 0 passed, 1 failed"
     exit 1
 fi

@@ -11,10 +11,10 @@ import time
 import glyphs
 import media
 import settings
-from common import (EDITOR_H, EDITOR_W, INSTRUMENT_BUTTON, KIT_NAME, KIT_NAME_EDITOR, KIT_NAME_LABEL,
-                    MASTER_KNOB, NOTICE_BANNER, PAD_POINT, PICTURE_LANDMARKS, RESOURCES, SAVE_KIT_BUTTON,
-                    STRIP_REGIONS, TRACK_NUMBER_LABEL, USER_KIT_BUTTON, WINDOW_BACKGROUND, StepFailed, centre,
-                    check, log)
+from common import (DEBUG_LINE, EDITOR_H, EDITOR_W, INSTRUMENT_BUTTON, KIT_NAME, KIT_NAME_EDITOR, KIT_NAME_LABEL,
+                    MASTER_KNOB, NOTICE_BANNER, NOTICE_DISMISS_BUTTON, PAD_POINT, PICTURE_LANDMARKS, RESOURCES,
+                    SAVE_KIT_BUTTON, STATE_WITHOUT_NOTES_LINE, STRIP_REGIONS, TRACK_NUMBER_LABEL, USER_KIT_BUTTON,
+                    WINDOW_BACKGROUND, StepFailed, centre, check, log)
 
 DEFAULT_LEVEL = 0.75
 KNOB_DRAG_PX = 80          # downwards: a RotaryVerticalDrag knob turns down
@@ -266,8 +266,8 @@ def step_persist(run, s):
     check(dk <= 4, "the master knob is not where it was left (%d pixels differ)" % dk)
     di = media.changed_pixels(s.instrument_saved, editor_region(app2, restarted, INSTRUMENT_BUTTON))
     check(di <= 4, "track 1's instrument button is not what was chosen (%d pixels differ)" % di)
-    check(out.count("abre pela primeira vez") == 1,
-          "stdout after the restart: %r (a restored state with notes prints the debug text once)" % out)
+    check(out.count(DEBUG_LINE) == 1 and STATE_WITHOUT_NOTES_LINE not in out,
+          "stdout after the restart: %r (a restored state with notes prints only the construction line)" % out)
     notes.append("after the restart the master knob and track 1's instrument button look as they were left")
 
     # the saved kit, through the UI: "User Kit", first item; its name becomes the kit name
@@ -466,7 +466,6 @@ def check_kept_aside(path, original):
 # ----------------------------------------------------------------------------
 # Files that cannot be written, a crash, files that once stopped the app
 
-BANNER_OK = (818, 618)       # the notice's dismiss button, at the strip's right end
 BANNER_SHOWN_PIXELS = 2000   # the pale strip against the picture: about 30,000 pixels differ
 
 
@@ -514,7 +513,7 @@ def step_unwritable(run, s):
         settle()
         notes.append(expect_banner(run, app, picture, "saved"))
 
-        app.press(*BANNER_OK)
+        app.press(*centre(NOTICE_DISMISS_BUTTON))
         settle()
         _p, dismissed = app.screenshot("dismissed")
         n = banner_pixels(app, dismissed, picture)

@@ -1,0 +1,211 @@
+// The kit column: the factory kit, and saving, loading and deleting the user
+// kits through the engine's user-kit store. The column is always in one of
+// three states (normal, naming, delete prompt), shown by showKitColumn.
+#include "PluginEditor.h"
+
+#include "KitTables.h"
+#include "StoredText.h"
+
+namespace
+{
+using Editor = NewProject2AudioProcessorEditor;
+using KitButtonId = EditorLayout::KitButtonId;
+
+constexpr int numTracks = Editor::numTracks;
+
+/** Each kit button of the layout with its member and its click handler. */
+struct KitButtonBinding
+{
+    KitButtonId id;
+    juce::TextButton Editor::*button;
+    void (Editor::*handler)();
+};
+
+const KitButtonBinding kitButtonBindings[] = {
+    { KitButtonId::saveKit, &Editor::saveKitButton, &Editor::beginSaveKit },
+    { KitButtonId::cancel, &Editor::cancelButton, &Editor::cancelKitEdit },
+    { KitButtonId::save, &Editor::saveButton, &Editor::saveUserKit },
+    { KitButtonId::factoryKit, &Editor::factoryKitButton, &Editor::loadFactoryKit },
+    { KitButtonId::userKit, &Editor::userKitButton, &Editor::loadUserKit },
+    { KitButtonId::deleteKit, &Editor::deleteKitButton, &Editor::deleteUserKit },
+    { KitButtonId::deletePrompt, &Editor::deletePromptButton, &Editor::closeDeletePrompt },
+};
+
+const KitButtonBinding& bindingFor (KitButtonId id) { return EditorLayout::entryFor (kitButtonBindings, id); }
+
+// The name editor is added after "User Kit", before "Delete" and "Delete?".
+constexpr KitButtonId lastKitButtonBeforeNameEditor = KitButtonId::userKit;
+
+/** Keeps what is typed or pasted into the kit-name editor a name that can be
+    shown: no control characters, no more than a kit name may hold.
+*/
+struct KitNameFilter : public juce::TextEditor::InputFilter
+{
+    juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+    {
+        const auto kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
+        return StoredText::cleanKitName (newInput).substring (0, juce::jmax (0, StoredText::maxKitNameLength - kept));
+    }
+};
+
+const juce::String storeFullHint ("Ten kits stored: delete one first");
+
+void reloadUserKits (MultiOutSynth& synth)
+{
+    synth.retrievePop();
+    synth.retrieveKit();
+}
+
+/** Writes the kit store now, so that a kit saved or deleted is on disk when
+    its handler returns, and tells the user when it cannot be.
+*/
+void writeKitStore (MultiOutSynth& synth, const juce::String& whatFailed, const juce::String& consequence)
+{
+    if (const auto whyNot = synth.userKits.save(); whyNot.isNotEmpty())
+        synth.notices.post (whatFailed + ": " + whyNot + ". " + consequence + "; the file keeps what it held before.");
+}
+} // namespace
+
+//==============================================================================
+juce::TextButton& NewProject2AudioProcessorEditor::kitButtonFor (KitButtonId id)
+{
+    return this->*bindingFor (id).button;
+}
+
+void NewProject2AudioProcessorEditor::addKitColumn()
+{
+    for (const auto& entry : EditorLayout::kitButtons())
+    {
+        auto& button = kitButtonFor (entry.id);
+        addAndMakeVisible (button);
+        button.setButtonText (entry.text);
+        button.setColour (juce::TextButton::textColourOffId, entry.textColour);
+        button.onClick = [this, handler = bindingFor (entry.id).handler]
+        { (this->*handler)(); };
+        button.addListener (this);
+
+        if (entry.id == lastKitButtonBeforeNameEditor)
+        {
+            auto& nameEditor = processorRef.kitNameEditor;
+            addAndMakeVisible (nameEditor);
+            nameEditor.setColour (juce::TextEditor::textColourId, juce::Colours::grey);
+            nameEditor.setInputFilter (new KitNameFilter(), true);
+        }
+    }
+
+    showKitColumn (KitColumnState::normal);
+}
+
+void NewProject2AudioProcessorEditor::showKitColumn (KitColumnState state)
+{
+    const auto normal = state == KitColumnState::normal;
+    const auto naming = state == KitColumnState::naming;
+    const auto deletePrompt = state == KitColumnState::deletePrompt;
+
+    processorRef.kitNameEditor.setVisible (naming);
+    saveKitButton.setVisible (normal);
+    deleteKitButton.setVisible (normal);
+    saveButton.setVisible (naming);
+    cancelButton.setVisible (naming || deletePrompt);
+    deletePromptButton.setVisible (deletePrompt);
+}
+
+//==============================================================================
+void NewProject2AudioProcessorEditor::beginSaveKit()
+{
+    auto& nameEditor = processorRef.kitNameEditor;
+    nameEditor.setTextToShowWhenEmpty ({}, juce::Colours::grey);
+    nameEditor.clear();
+
+    showKitColumn (KitColumnState::naming);
+}
+
+void NewProject2AudioProcessorEditor::cancelKitEdit() { showKitColumn (KitColumnState::normal); }
+
+void NewProject2AudioProcessorEditor::closeDeletePrompt() { showKitColumn (KitColumnState::normal); }
+
+void NewProject2AudioProcessorEditor::saveUserKit()
+{
+    auto& synth = processorRef;
+
+    // Read the store first, so rewriting all ten slots keeps every stored kit.
+    reloadUserKits (synth);
+
+    const auto slot = synth.userKits.add (synth.kitNameEditor.getText(), synth.instrumentKeys, synth.userNotes);
+
+    if (! slot.has_value())
+    {
+        // No free slot: keep the ten kits, and stay in the naming state so the
+        // user can cancel, delete one and come back.
+        auto& nameEditor = synth.kitNameEditor;
+        nameEditor.setTextToShowWhenEmpty (storeFullHint, juce::Colours::grey);
+        nameEditor.clear();
+        return;
+    }
+
+    writeKitStore (synth, "The kit \"" + synth.userKitNames[*slot] + "\" could not be saved", "It can be loaded until you quit");
+    showKitColumn (KitColumnState::normal);
+}
+
+void NewProject2AudioProcessorEditor::loadFactoryKit()
+{
+    auto& synth = processorRef;
+
+    if (synth.showMenu (synth.factoryKitMenu) == KitTables::slowSambaMenuId)
+    {
+        for (int j = 0; j < numTracks; ++j)
+            synth.instrumentKeys[j] = KitTables::slowSambaKeys[j];
+
+        synth.kitNameLabel.setText (KitTables::slowSambaName, juce::dontSendNotification);
+    }
+
+    synth.trackPlay();
+}
+
+void NewProject2AudioProcessorEditor::loadUserKit()
+{
+    auto& synth = processorRef;
+    reloadUserKits (synth);
+
+    synth.userKitChoice = synth.showMenu (synth.userKitMenu);
+    const auto choice = synth.userKitChoice;
+
+    // Only a kit the menu lists: an unused slot holds no kit, just empty keys and note 0.
+    if (choice < 1 || choice > synth.userKits.count())
+        return;
+
+    const auto slot = choice - 1;
+
+    for (int j = 0; j < numTracks; ++j)
+    {
+        synth.instrumentKeys[j] = synth.userKitInstruments[slot][j];
+
+        // A hand-edited file may hold anything; a track keeps its trigger note
+        // rather than take one the note menu could never have given it.
+        if (NoteMenu::offers (synth.userKitNotes[slot][j]))
+            synth.userNotes[j] = synth.userKitNotes[slot][j];
+    }
+
+    synth.trackPlay();
+    synth.kitNameLabel.setText (synth.userKitNames[slot], juce::dontSendNotification);
+}
+
+void NewProject2AudioProcessorEditor::deleteUserKit()
+{
+    auto& synth = processorRef;
+    synth.retrievePop();
+
+    if (synth.userKitMenu.getNumItems() == 0)
+        return;
+
+    synth.retrieveKit();
+
+    synth.userKitChoice = synth.showMenu (synth.userKitMenu);
+    const auto slot = synth.userKitChoice - 1;
+    const auto name = juce::isPositiveAndBelow (slot, MultiOutSynth::numUserKits) ? synth.userKitNames[slot] : juce::String();
+
+    if (synth.userKits.remove (slot, synth.defaultNotes))
+        writeKitStore (synth, "The kit \"" + name + "\" could not be deleted from disk", "It will be back at the next start");
+
+    showKitColumn (KitColumnState::deletePrompt);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <optional>
+
+/** How a value read from the settings file or a saved state becomes one the
+    app can use. Such text may have been edited by hand or damaged: each
+    reader takes what JUCE's own reading would take and never more than the
+    app itself ever writes.
+*/
+namespace StoredText
+{
+/** Kit names are shown in a label and a menu: a name longer than this, or
+    with control characters, only ever came from a damaged file or paste.
+*/
+constexpr int maxKitNameLength = 64;
+
+/** Instrument keys are a few letters; one read from a state or a kit is cut
+    to this length, so that no kit or state the app writes grows with what a
+    damaged file once held.
+*/
+constexpr int maxInstrumentKeyLength = 64;
+
+/** An integer read the way JUCE reads one (white space, an optional minus
+    sign, digits; anything else reads as 0), saturating instead of
+    overflowing on hand-edited values.
+*/
+int readInteger (const juce::String& text);
+
+/** True when the text reads as a number the way JUCE reads integers (white
+    space, an optional minus sign, then a digit), not as the 0 that JUCE
+    makes of anything else.
+*/
+bool beginsWithNumber (const juce::String& text);
+
+/** A trigger note: the note when the text begins with a number that the
+    note menu offers (36 to 83), nothing otherwise, so that the track keeps
+    the note it has.
+*/
+std::optional<int> readOfferedNote (const juce::String& text);
+
+/** True for a parameter value the app can take: a plain decimal number, as
+    JUCE writes them, with an exponent of at most three digits (JUCE's own
+    number reading overflows on longer ones), finite and within float's range.
+*/
+bool isUsableParameterValue (const juce::String& text);
+
+/** A kit name as it may be shown and stored: control characters dropped,
+    cut to maxKitNameLength characters, and inert for JUCE's XML reader
+    (see SafeXmlText::makeInert).
+*/
+juce::String cleanKitName (const juce::String& name);
+
+/** An instrument key cut to maxInstrumentKeyLength characters. */
+juce::String cutInstrumentKey (const juce::String& key);
+} // namespace StoredText

@@ -1,0 +1,173 @@
+#include "UserKitStore.h"
+
+#include "SafeXmlText.h"
+#include "SettingsFiles.h"
+#include "StoredText.h"
+
+namespace
+{
+const juce::String countKey ("popnum");
+
+juce::String nameKey (int slot) { return "kitname" + juce::String (slot); }
+juce::String instrumentKey (int slot, int trackIndex) { return juce::String (slot) + "tr" + juce::String (trackIndex); }
+juce::String noteKey (int slot, int trackIndex) { return juce::String (slot) + "note" + juce::String (trackIndex); }
+} // namespace
+
+//==============================================================================
+UserKitStore::UserKitStore (juce::ApplicationProperties& settingsToUse, Names& namesToUse, Instruments& instrumentsToUse, Notes& notesToUse) noexcept
+    : settings (settingsToUse)
+    , names (namesToUse)
+    , instruments (instrumentsToUse)
+    , notes (notesToUse)
+{
+}
+
+juce::PropertiesFile& UserKitStore::store() const
+{
+    auto* userSettings = settings.getUserSettings();
+    jassert (userSettings != nullptr); // the processor opens its store when it is built
+    return *userSettings;
+}
+
+//==============================================================================
+int UserKitStore::count() const
+{
+    auto& file = store();
+    const auto text = file.getValue (countKey);
+
+    if (StoredText::beginsWithNumber (text))
+        if (const auto stored = StoredText::readInteger (text); stored >= 0 && stored <= numKits)
+            return stored;
+
+    // Not a count of ours (damaged, or missing): count the kits actually there.
+    // Every write covers the keys of all ten slots, so a slot holds a kit when
+    // one of its instrument keys is not empty.
+    for (int slot = numKits - 1; slot >= 0; --slot)
+        for (int track = 0; track < Tracks::count; ++track)
+            if (file.getValue (instrumentKey (slot, track)).isNotEmpty())
+                return slot + 1;
+
+    return 0;
+}
+
+int UserKitStore::readNames()
+{
+    const auto numStored = count();
+
+    for (int slot = 0; slot < numStored; ++slot)
+        names[slot] = StoredText::cleanKitName (store().getValue (nameKey (slot)));
+
+    return numStored;
+}
+
+void UserKitStore::readKits()
+{
+    auto& file = store();
+
+    for (int slot = 0; slot < numKits; ++slot)
+    {
+        for (int track = 0; track < Tracks::count; ++track)
+        {
+            instruments[slot][track] = StoredText::cutInstrumentKey (file.getValue (instrumentKey (slot, track)));
+            notes[slot][track] = StoredText::readInteger (file.getValue (noteKey (slot, track)));
+        }
+    }
+}
+
+//==============================================================================
+std::optional<int> UserKitStore::add (const juce::String& name,
+                                      const juce::String (&instrumentKeys)[Tracks::count],
+                                      const RelaxedAtomic<int> (&trackNotes)[Tracks::count])
+{
+    const auto slot = count();
+
+    if (slot >= numKits)
+        return std::nullopt;
+
+    names[slot] = StoredText::cleanKitName (name);
+    writeCount (slot + 1);
+
+    for (int j = 0; j < Tracks::count; ++j)
+    {
+        instruments[slot][j] = instrumentKeys[j];
+        notes[slot][j] = trackNotes[j];
+    }
+
+    writeKits();
+    writeNames();
+    return slot;
+}
+
+bool UserKitStore::remove (int slot, const int (&defaultNotes)[Tracks::count])
+{
+    // Counted before the kits move down, so a damaged count heals itself.
+    const auto numStored = count();
+
+    // Only a kit the menu lists: any other slot would shift real kits away.
+    if (slot < 0 || slot >= numStored)
+        return false;
+
+    constexpr int lastSlot = numKits - 1;
+
+    for (int k = slot; k < lastSlot; ++k)
+        names[k] = names[k + 1];
+
+    names[lastSlot] = {};
+    writeNames();
+
+    for (int k = slot; k < lastSlot; ++k)
+    {
+        for (int j = 0; j < Tracks::count; ++j)
+        {
+            instruments[k][j] = instruments[k + 1][j];
+            notes[k][j] = notes[k + 1][j];
+        }
+    }
+
+    for (int j = 0; j < Tracks::count; ++j)
+    {
+        instruments[lastSlot][j] = {};
+        notes[lastSlot][j] = defaultNotes[j];
+    }
+
+    writeKits();
+    writeCount (numStored - 1);
+    return true;
+}
+
+juce::String UserKitStore::save()
+{
+    auto& file = store();
+
+    if (file.saveIfNeeded())
+        return {};
+
+    const auto path = file.getFile();
+    return path.getFullPathName() + " could not be written (" + SettingsFiles::whyNotWritten (path) + ")";
+}
+
+//==============================================================================
+void UserKitStore::writeCount (int numStored)
+{
+    store().setValue (countKey, numStored);
+}
+
+void UserKitStore::writeNames()
+{
+    for (int slot = 0; slot < numKits; ++slot)
+        store().setValue (nameKey (slot), names[slot]);
+}
+
+void UserKitStore::writeKits()
+{
+    auto& file = store();
+
+    for (int slot = 0; slot < numKits; ++slot)
+    {
+        for (int j = 0; j < Tracks::count; ++j)
+        {
+            file.setValue (instrumentKey (slot, j), SafeXmlText::makeInert (instruments[slot][j]));
+            file.setValue (noteKey (slot, j), notes[slot][j]);
+        }
+    }
+}
