@@ -1,4 +1,4 @@
-#include "EditorTestFixture.h"
+#include "support/EditorFixture.h"
 
 #include "Images.h"
 
@@ -335,7 +335,7 @@ TEST_F (EditorTest, TeardownLeavesNoListenerHandlerOrBindingBehind)
     EXPECT_EQ (parameterValue ("lpf5") >= 0.5f, ! wasOn);
     EXPECT_EQ ((bool) processor.parameters.isNo[4], ! wasOn);
 
-    menuAnswer = 2;
+    menus.standing = 2;
     click (processor.noteButtons[7]);
     EXPECT_EQ (processor.noteTrack, 8);
     EXPECT_EQ ((int) processor.activeNotes[7], 36);

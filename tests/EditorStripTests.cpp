@@ -1,4 +1,5 @@
-#include "EditorTestFixture.h"
+#include "support/EditorFixture.h"
+#include "support/Mouse.h"
 
 using namespace editor_tests;
 
@@ -33,17 +34,6 @@ double anotherValueFor (const juce::Slider& slider)
         value = minimum + std::round ((value - minimum) / step) * step;
 
     return std::abs (value - slider.getValue()) > 1.0e-9 ? value : slider.getMaximum();
-}
-
-juce::MouseEvent doubleClickOn (juce::Component& component)
-{
-    const auto centre = component.getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
-
-    return { juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys(),
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &component, &component, now, centre, now, 2, false };
 }
 
 struct SliderGroupStyle
@@ -205,7 +195,7 @@ TEST_F (EditorTest, DoubleClickReturnsEverySliderKindToItsParametersDefault)
         slider->setValue (anotherValueFor (*slider), juce::sendNotificationSync);
         ASSERT_NE (parameterValue (id), parameterDefault (id)) << id;
 
-        slider->mouseDoubleClick (doubleClickOn (*slider));
+        support::doubleClick (*slider);
 
         EXPECT_NEAR (slider->getValue(), parameterDefault (id), 1.0e-6) << id;
         EXPECT_NEAR (parameterValue (id), parameterDefault (id), 1.0e-6) << id;
@@ -317,21 +307,21 @@ TEST_F (EditorTest, NoteMenuChoicesSetTheTriggerNoteOfTheClickedTrackOnly)
     const auto fieldsBefore = allFields (processor.parameters);
 
     // "Default" restores track 5's own default note, whatever it was before.
-    menuAnswer = 60 - 34;
+    menus.standing = 60 - 34;
     click (processor.noteButtons[4]);
     ASSERT_EQ ((int) processor.activeNotes[4], 60);
 
-    menuAnswer = 1;
+    menus.standing = 1;
     click (processor.noteButtons[4]);
     EXPECT_EQ ((int) processor.activeNotes[4], 43);
     EXPECT_EQ (processor.noteButtons[4].getButtonText(), "G1");
-    EXPECT_EQ (shownMenus.back(), &processor.noteMenu);
+    EXPECT_EQ (menus.lastMenu(), &processor.noteMenu);
 
     const std::pair<int, int> itemsAndNotes[] = { { 2, 36 }, { 49, 83 }, { 11, 45 } };
 
     for (const auto& [item, note] : itemsAndNotes)
     {
-        menuAnswer = item;
+        menus.standing = item;
         click (processor.noteButtons[9]);
         EXPECT_EQ ((int) processor.activeNotes[9], note) << "item " << item;
         EXPECT_EQ (processor.noteButtons[9].getButtonText(), processor.noteNameFor (note));
@@ -345,7 +335,7 @@ TEST_F (EditorTest, NoteMenuChoicesSetTheTriggerNoteOfTheClickedTrackOnly)
             notesBefore.push_back (n);
 
         const auto note = 36 + (track * 7) % 48;
-        menuAnswer = note - 34;
+        menus.standing = note - 34;
         click (processor.noteButtons[track - 1]);
 
         EXPECT_EQ (processor.noteTrack, track);
@@ -368,12 +358,12 @@ TEST_F (EditorTest, InstrumentMenuChoicesSetTheInstrumentOfTheClickedTrackOnly)
 
         // "Pandeiro2", or "Surdo" where the track already plays the second pandeiro.
         const auto choosePandeiro = keysBefore[(size_t) track - 1] != "Pand2";
-        menuAnswer = choosePandeiro ? 53 : 12;
+        menus.standing = choosePandeiro ? 53 : 12;
         click (processor.instrumentButtons[track - 1]);
 
         const juce::String expected = choosePandeiro ? "Pand2" : "Surdo";
         EXPECT_EQ (processor.instrumentTrack, track);
-        EXPECT_EQ (shownMenus.back(), &processor.instrumentMenu);
+        EXPECT_EQ (menus.lastMenu(), &processor.instrumentMenu);
 
         for (int other = 1; other <= numTracks; ++other)
             EXPECT_EQ (processor.instrumentKeys[other - 1], other == track ? expected : keysBefore[(size_t) other - 1])
@@ -388,7 +378,7 @@ TEST_F (EditorTest, InstrumentMenuChoicesSetTheInstrumentOfTheClickedTrackOnly)
 TEST_F (EditorTest, ADismissedMenuChangesNeitherNoteNorInstrument)
 {
     openEditor();
-    menuAnswer = 0;
+    menus.standing = 0;
 
     const int note = processor.activeNotes[11];
     const auto noteText = processor.noteButtons[11].getButtonText();
@@ -404,7 +394,7 @@ TEST_F (EditorTest, ADismissedMenuChangesNeitherNoteNorInstrument)
     EXPECT_EQ (processor.instrumentButtons[6].getButtonText(), key);
 
     // An id the note menu does not have is ignored like a dismissal.
-    menuAnswer = 50;
+    menus.standing = 50;
     click (processor.noteButtons[11]);
     EXPECT_EQ ((int) processor.activeNotes[11], note);
 }

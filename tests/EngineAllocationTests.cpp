@@ -1,4 +1,5 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 
 #include <atomic>
 #include <thread>
@@ -23,7 +24,7 @@
     #define ORVANDEL_COUNTS_ALLOCATIONS 0
 #endif
 
-using namespace EngineTest;
+using namespace support;
 
 #if ORVANDEL_COUNTS_ALLOCATIONS
 namespace
@@ -157,12 +158,6 @@ TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKit
         synth->parameters.isRev[index] = true;
     }
 
-    const auto setParameter = [&] (const juce::String& id, float value)
-    {
-        auto* parameter = synth->valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    };
-
     // Two states to alternate between: every track pitched with another kit,
     // and the defaults.
     juce::MemoryBlock defaultState, pitchedState;
@@ -222,7 +217,7 @@ TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKit
     for (int round = 0; round < 30; ++round)
     {
         for (int change = 0; change < 4; ++change)
-            setParameter ("pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
+            setParameter (*synth, "pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
 
         // Blocks full of notes find the new pitches before anything else changes.
         std::this_thread::sleep_for (std::chrono::milliseconds (2));

@@ -1,9 +1,10 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 
 #include <atomic>
 #include <thread>
 
-using namespace EngineTest;
+using namespace support;
 
 namespace
 {
@@ -89,12 +90,6 @@ void hitPad (MultiOutSynth& synth, int track)
     }
 
     synth.keyboardState.noteOn (1, synth.activeNotes[track - 1], synth.parameters.vol[track - 1]);
-}
-
-void setParameter (MultiOutSynth& synth, const juce::String& id, float value)
-{
-    auto* parameter = synth.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 /** A sampler sound that records the thread that destroys it. */
@@ -228,8 +223,7 @@ TEST (EngineConcurrency, AReplacedSoundIsFreedOnTheMessageThreadOnceNoVoicePlays
 
     {
         const auto sine = makeSineWav (440.0, 44100.0, 0.5, 0.5f);
-        std::unique_ptr<juce::AudioFormatReader> reader (
-            juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (sine->bytes, false), true));
+        const auto reader = wavReader (sine->sample);
         synth->synths[0].handOver (new TracedSound (*reader, 36, destroyedOn));
     }
 

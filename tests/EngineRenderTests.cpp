@@ -1,8 +1,9 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 
 #include <functional>
 
-using namespace EngineTest;
+using namespace support;
 
 namespace
 {
@@ -230,14 +231,12 @@ TEST (EngineRender, ABlockWithNothingToPlayIsSilentAndSkipsTheMix)
 
 TEST (EngineRender, AnUnpreparedProcessorRendersSilenceAndEmptiesTheMidi)
 {
-    testing::internal::CaptureStdout();
-    MultiOutSynth synth;
-    testing::internal::GetCapturedStdout();
+    auto synth = makeUnpreparedProcessor();
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     midi.addEvent (noteOn (36, 127), 0);
-    synth.processBlock (buffer, midi);
+    synth->processBlock (buffer, midi);
 
     EXPECT_TRUE (midi.isEmpty());
     EXPECT_TRUE (isSilent (buffer, 0));
@@ -272,8 +271,5 @@ TEST (EngineRender, ABlockLongerThanPreparedRendersLikeTheSameAudioInPreparedBlo
 
     EXPECT_GT (sumOfMagnitudes (fromLong, 0, 1999, 2200), 0.0);
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < 6000; ++i)
-            ASSERT_NEAR (fromLong.getSample (channel, i), fromPrepared.getSample (channel, i), 1.0e-5f)
-                << "channel " << channel << " sample " << i;
+    EXPECT_TRUE (sameAudio (fromLong, fromPrepared, 1.0e-5f));
 }

@@ -1,7 +1,8 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 #include "PluginEditor.h"
 
-using namespace EngineTest;
+using namespace support;
 
 namespace
 {
@@ -21,13 +22,6 @@ const char* const defaultKitKeys[MultiOutSynth::numTracks] = {
 const int trackOfLabelElement[MultiOutSynth::numTracks] = { 1, 2, 4, 10, 11, 13, 16, 3, 5, 6,
                                                             7, 8, 9, 12, 14, 15, 17, 18, 19, 20 };
 
-std::unique_ptr<MultiOutSynth> constructCapturingOutput (juce::String& output)
-{
-    testing::internal::CaptureStdout();
-    auto synth = std::make_unique<MultiOutSynth>();
-    output = testing::internal::GetCapturedStdout();
-    return synth;
-}
 } // namespace
 
 //==============================================================================
@@ -35,8 +29,9 @@ TEST (EngineShell, NewProcessorWritesTheDebugLineOnceWithoutLineBreakEveryTime)
 {
     for (int construction = 0; construction < 2; ++construction)
     {
-        juce::String output;
-        auto synth = constructCapturingOutput (output);
+        std::unique_ptr<MultiOutSynth> synth;
+        const auto output = captureStdout ([&]
+                                           { synth = std::make_unique<MultiOutSynth>(); });
         EXPECT_EQ (output, debugLine) << "construction " << construction;
     }
 }

@@ -1,9 +1,10 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 #include "Images.h"
 
 #include <functional>
 
-using namespace EngineTest;
+using namespace support;
 
 namespace
 {
@@ -31,21 +32,6 @@ const KeyAndSample expectedMap[] = {
     { "Cajon1", Images::cajon1b_wav, Images::cajon1b_wavSize },
 #endif
 };
-
-juce::SynthesiserSound* soundOf (MultiOutSynth& synth, int track)
-{
-    return synth.synths[track - 1].getNumSounds() == 1 ? synth.synths[track - 1].getSound (0).get() : nullptr;
-}
-
-int activeVoices (MultiOutSynth& synth, int track)
-{
-    int count = 0;
-
-    for (int voice = 0; voice < synth.synths[track - 1].getNumVoices(); ++voice)
-        count += synth.synths[track - 1].getVoice (voice)->isVoiceActive() ? 1 : 0;
-
-    return count;
-}
 
 /** A hit of one track at full velocity, its pan centred, on a fresh processor. */
 juce::AudioBuffer<float> renderFullHit (MultiOutSynth& synth, int track, int numSamples)
@@ -280,24 +266,14 @@ TEST (EngineSound, APitchChangedThroughItsParameterOrARestoreIsBuiltBeforeAnyBlo
         std::function<void (MultiOutSynth&)> changePitchOfTrack5ToMinus3;
     };
 
-    const auto setPitch = [] (MultiOutSynth& synth, float value)
-    {
-        auto* parameter = synth.valueTreeState.getParameter ("pitch5");
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    };
-
-    juce::MemoryBlock pitchedState;
-    {
-        auto source = makeProcessor();
-        setPitch (*source, -3.0f);
-        source->getStateInformation (pitchedState);
-    }
+    const auto pitchedState = stateMadeBy ([] (MultiOutSynth& source)
+                                           { setParameter (source, "pitch5", -3.0f); });
 
     const Case cases[] = {
-        { "parameter", [&] (MultiOutSynth& synth)
-          { setPitch (synth, -3.0f); } },
+        { "parameter", [] (MultiOutSynth& synth)
+          { setParameter (synth, "pitch5", -3.0f); } },
         { "restore", [&] (MultiOutSynth& synth)
-          { synth.setStateInformation (pitchedState.getData(), (int) pitchedState.getSize()); } },
+          { restore (synth, pitchedState); } },
     };
 
     const auto pandeiro = decode (*MultiOutSynth::findSampleForKey ("Pand2"));

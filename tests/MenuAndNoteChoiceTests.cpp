@@ -1,6 +1,8 @@
 #include "Images.h"
 #include "Main.h"
-#include "SettingsTestHome.h"
+#include "support/Menus.h"
+#include "support/Render.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +11,19 @@
 #include <optional>
 #include <vector>
 
+using namespace support;
+
 namespace
 {
-struct ItemView
+/** A menu's items, each of which must be one the user can pick and none ticked. */
+std::vector<MenuItem> pickableItemsOf (const juce::PopupMenu& menu)
 {
-    int id;
-    juce::String text;
-    bool hasSubMenu;
-    juce::Colour colour;
-};
+    const auto items = itemsOf (menu);
 
-std::vector<ItemView> itemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<ItemView> items;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    for (const auto& item : items)
     {
-        const auto& item = it.getItem();
         EXPECT_TRUE (item.isEnabled) << item.text;
         EXPECT_FALSE (item.isTicked) << item.text;
-        items.push_back ({ item.itemID, item.text, item.subMenu != nullptr, item.colour });
     }
 
     return items;
@@ -38,7 +33,7 @@ std::vector<int> idsOf (const juce::PopupMenu& menu)
 {
     std::vector<int> ids;
 
-    for (const auto& item : itemsOf (menu))
+    for (const auto& item : pickableItemsOf (menu))
         ids.push_back (item.id);
 
     return ids;
@@ -88,29 +83,6 @@ protected:
 
         return all;
     }
-
-    /** The loudest sample of some blocks, the first of them starting with a
-        note-on when a note is given. */
-    float renderPeak (std::optional<int> note, int numBlocks = 8)
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-
-        if (note.has_value())
-            midi.addEvent (juce::MidiMessage::noteOn (1, *note, (juce::uint8) 100), 0);
-
-        float peak = 0.0f;
-
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            buffer.clear();
-            synth.processBlock (buffer, midi);
-            midi.clear();
-            peak = juce::jmax (peak, buffer.getMagnitude (0, 0, buffer.getNumSamples()), buffer.getMagnitude (1, 0, buffer.getNumSamples()));
-        }
-
-        return peak;
-    }
 };
 } // namespace
 
@@ -151,7 +123,7 @@ TEST_F (MenuFixture, NoteNameOutsideTheTableIsEmpty)
 
 TEST_F (MenuFixture, NoteMenuListsOrangeDefaultThenTheNamesByNoteMinus34)
 {
-    const auto items = itemsOf (synth.noteMenu);
+    const auto items = pickableItemsOf (synth.noteMenu);
     ASSERT_EQ (items.size(), 49u);
 
     EXPECT_EQ (items[0].id, 1);
@@ -172,7 +144,7 @@ TEST_F (MenuFixture, NoteMenuListsOrangeDefaultThenTheNamesByNoteMinus34)
 
 TEST_F (MenuFixture, InstrumentMenuHasSixSubmenusWithSparseIdsThenOrangeLoadCustom)
 {
-    const auto top = itemsOf (synth.instrumentMenu);
+    const auto top = pickableItemsOf (synth.instrumentMenu);
     ASSERT_EQ (top.size(), 7u);
 
     const char* submenuNames[] = { "Bass Drums", "Snares", "Hats", "Shells", "Wood", "Extensions" };
@@ -197,7 +169,7 @@ TEST_F (MenuFixture, InstrumentMenuHasSixSubmenusWithSparseIdsThenOrangeLoadCust
 
     EXPECT_EQ (top[6].id, 81);
     EXPECT_EQ (top[6].text, "Load Custom");
-    EXPECT_FALSE (top[6].hasSubMenu);
+    EXPECT_EQ (top[6].subMenu, nullptr);
     EXPECT_EQ (top[6].colour, juce::Colour (255, 165, 0));
 
     // A few texts, where the menu text differs from the instrument key.
@@ -217,7 +189,7 @@ TEST_F (MenuFixture, InstrumentMenuHasSixSubmenusWithSparseIdsThenOrangeLoadCust
 TEST_F (MenuFixture, FactoryKitMenuHasSeventeenKitsAndUserKitMenuStartsEmpty)
 {
     const char* names[] = { "SlowSamba", "Samba", "SambaPA", "SambaReggae", "Batucada", "SambaDeRoda", "PartidoAlto", "Muzenza", "BossaNova", "Afro", "Afro2", "Ixexa", "Rumba", "Bolero", "Guaguanco", "Salsa", "Capoeira" };
-    const auto items = itemsOf (synth.factoryKitMenu);
+    const auto items = pickableItemsOf (synth.factoryKitMenu);
     ASSERT_EQ (items.size(), 17u);
 
     for (size_t i = 0; i < items.size(); ++i)
@@ -263,12 +235,12 @@ TEST_F (MenuFixture, InstrumentChoiceAppliesKeyAndSampleToTheTargetTrackOnly)
         // Track 3's instrument label is entry 7 of the label array.
         constexpr int track = 3;
         synth.instrumentTrack = track;
-        MenuAnswer choose (synth, choice.id);
+        MenuAnswers choose (synth, choice.id);
         const auto before = snapshotAll();
         synth.openFileMenu();
         const auto after = snapshotAll();
 
-        EXPECT_EQ (choose.lastMenu, &synth.instrumentMenu);
+        EXPECT_EQ (choose.lastMenu(), &synth.instrumentMenu);
         EXPECT_EQ (synth.instrumentKeys[track - 1], choice.key) << choice.id;
         EXPECT_EQ (synth.instrumentButtons[track - 1].getButtonText(), choice.key);
         EXPECT_EQ (synth.instrumentLabels[7].getText(), choice.key);
@@ -291,7 +263,7 @@ TEST_F (MenuFixture, InstrumentChoiceAppliesKeyAndSampleToTheTargetTrackOnly)
 TEST_F (MenuFixture, ChoosingTheSameInstrumentAgainStillRebuildsTheTrack)
 {
     synth.instrumentTrack = 1; // already "Surdo"
-    MenuAnswer answer (synth, 12);
+    MenuAnswers answer (synth, 12);
     const auto before = snapshot (1);
     synth.openFileMenu();
     const auto after = snapshot (1);
@@ -312,11 +284,11 @@ TEST_F (MenuFixture, InstrumentChoiceWithoutASampleOrADismissedMenuChangesNothin
 
     for (const auto id : ids)
     {
-        MenuAnswer answer (synth, id);
+        MenuAnswers answer (synth, id);
         const auto before = snapshotAll();
         synth.openFileMenu();
 
-        EXPECT_EQ (answer.numShown, 1);
+        EXPECT_EQ (answer.numShown(), 1);
         EXPECT_TRUE (snapshotAll() == before) << "id " << id;
     }
 }
@@ -326,11 +298,11 @@ TEST_F (MenuFixture, InstrumentChoiceForTrackOutsideOneToTwentyChangesNothing)
     for (const auto track : { 0, 21, -5 })
     {
         synth.instrumentTrack = track;
-        MenuAnswer answer (synth, 33);
+        MenuAnswers answer (synth, 33);
         const auto before = snapshotAll();
         synth.openFileMenu();
 
-        EXPECT_EQ (answer.numShown, 1) << "the menu is still shown";
+        EXPECT_EQ (answer.numShown(), 1) << "the menu is still shown";
         EXPECT_TRUE (snapshotAll() == before) << "track " << track;
     }
 }
@@ -386,14 +358,14 @@ TEST_F (MenuFixture, AfterChangenoteTheOldNoteNoLongerPlaysTheTrack)
 {
     // Track 3 starts on note 40, which no other track uses; 44 is unused too.
     synth.prepareToPlay (44100.0, 512);
-    ASSERT_GT (renderPeak (40), 0.01f);
+    ASSERT_GT (renderPeak (synth, 40), 0.01f);
 
     synth.noteTrack = 3;
     synth.pendingNote = 44;
     synth.changenote();
 
-    renderPeak (std::nullopt, 100); // let the first hit die away
+    render (synth, 100 * defaultBlockSize); // let the first hit die away
 
-    EXPECT_EQ (renderPeak (40), 0.0f);
-    EXPECT_GT (renderPeak (44), 0.01f);
+    EXPECT_EQ (renderPeak (synth, 40), 0.0f);
+    EXPECT_GT (renderPeak (synth, 44), 0.01f);
 }

@@ -1,45 +1,24 @@
 #include "PluginEditor.h"
-#include "SettingsTestHome.h"
+#include "support/EditorFixture.h"
+#include "support/Mouse.h"
+#include "support/Render.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using namespace support;
+using editor_tests::Instrument;
+
 namespace
 {
-/** A processor with its editor, as the standalone window holds them. */
-struct Instrument
+/** What a hit renders: eight blocks, the note (if any) at the start. */
+juce::AudioBuffer<float> renderHit (MultiOutSynth& synth, std::vector<TimedMessage> events = {})
 {
-    static constexpr double sampleRate = 44100.0;
-    static constexpr int blockSize = 512;
-
-    Instrument()
-    {
-        synth.prepareToPlay (sampleRate, blockSize);
-        editor.setVisible (true); // as the window shows it; hidden components take no mouse
-    }
-
-    juce::AudioBuffer<float> render (juce::MidiBuffer midi = {}, int numBlocks = 8)
-    {
-        juce::AudioBuffer<float> out (2, numBlocks * blockSize);
-        juce::AudioBuffer<float> block (2, blockSize);
-
-        for (int b = 0; b < numBlocks; ++b)
-        {
-            auto blockMidi = b == 0 ? midi : juce::MidiBuffer();
-            synth.processBlock (block, blockMidi);
-
-            for (int ch = 0; ch < 2; ++ch)
-                out.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
-        }
-
-        return out;
-    }
-
-    MultiOutSynth synth;
-    NewProject2AudioProcessorEditor editor { synth };
-};
+    return render (synth, 8 * defaultBlockSize, events);
+}
 
 struct NoteRecorder : juce::MidiKeyboardState::Listener
 {
@@ -58,27 +37,6 @@ struct NoteRecorder : juce::MidiKeyboardState::Listener
 
     std::vector<Note> notes;
 };
-
-juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods, bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &target, &target, now, position, now, 1, dragged };
-}
-
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
-
-void mouseDownAt (juce::Component& target, juce::Point<int> local)
-{
-    target.mouseDown (mouseEvent (target, local.toFloat(), leftButton, false));
-}
-
-void mouseUpAt (juce::Component& target, juce::Point<int> local)
-{
-    target.mouseUp (mouseEvent (target, local.toFloat(), {}, false));
-}
 
 //==============================================================================
 class PadTest : public ::testing::Test
@@ -103,19 +61,7 @@ protected:
     /** A real press and release at a point of the editor, delivered to whatever
         component the mouse would reach there.
     */
-    juce::Component* pressAt (juce::Point<int> point)
-    {
-        auto* target = editor().getComponentAt (point);
-
-        if (target != nullptr)
-        {
-            const auto local = target->getLocalPoint (&editor(), point);
-            mouseDownAt (*target, local);
-            mouseUpAt (*target, local);
-        }
-
-        return target;
-    }
+    juce::Component* pressAt (juce::Point<int> point) { return support::pressAt (editor(), point); }
 
     void pressPad (int track)
     {
@@ -264,7 +210,7 @@ TEST_F (PadTest, APadFiresOnMouseDownAndNeverOnRelease)
 
     // Pressing, dragging off the pad and releasing there plays once as well.
     mouseDownAt (p, inside);
-    static_cast<juce::Component&> (p).mouseDrag (mouseEvent (p, { 300.0f, 300.0f }, leftButton, true));
+    dragTo (p, { 300, 300 });
     mouseUpAt (p, { 300, 300 });
     EXPECT_EQ (recorder.notes.size(), 2u);
 }
@@ -329,16 +275,11 @@ TEST_F (PadTest, AChangedPitchRebuildsTheTrackOnceBeforeItsNote)
     reference.synth.parameters.pit[i] = 3;
     reference.synth.updateReader (track);
     reference.synth.appliedPitch[i] = 3;
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, reference.synth.activeNotes[i], (juce::uint8) 102), 0);
 
-    const auto padOutput = rig->render();
-    const auto expectedOutput = reference.render (midi);
+    const auto padOutput = renderHit (synth());
+    const auto expectedOutput = renderHit (reference.synth, { { 0, noteOn (reference.synth.activeNotes[i], 102) } });
     EXPECT_GT (padOutput.getMagnitude (0, padOutput.getNumSamples()), 0.0f);
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int s = 0; s < padOutput.getNumSamples(); ++s)
-            ASSERT_EQ (padOutput.getSample (ch, s), expectedOutput.getSample (ch, s)) << "channel " << ch << " sample " << s;
+    EXPECT_TRUE (sameAudio (padOutput, expectedOutput));
 
     pressPad (track);
     EXPECT_EQ (synth().synths[i].getSound (0), rebuilt);
@@ -362,7 +303,7 @@ TEST_F (PadTest, ThePadsVolumeCountsTwiceInTheRenderedVelocity)
         padded.synth.parameters.vol[i] = c.volume;
         padded.editor.selectTrack2();
         EXPECT_EQ (padded.synth.selectedTrack, track);
-        const auto padOutput = padded.render();
+        const auto padOutput = renderHit (padded.synth);
 
         if (c.velocityReachingTheTrack == 0)
         {
@@ -373,15 +314,10 @@ TEST_F (PadTest, ThePadsVolumeCountsTwiceInTheRenderedVelocity)
         // At volume 1 a MIDI note passes with its own velocity.
         Instrument reference;
         reference.synth.parameters.vol[i] = 1.0f;
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, reference.synth.activeNotes[i], (juce::uint8) c.velocityReachingTheTrack), 0);
-        const auto expectedOutput = reference.render (midi);
+        const auto expectedOutput = renderHit (reference.synth, { { 0, noteOn (reference.synth.activeNotes[i], c.velocityReachingTheTrack) } });
 
         EXPECT_GT (padOutput.getMagnitude (0, padOutput.getNumSamples()), 0.0f);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int s = 0; s < padOutput.getNumSamples(); ++s)
-                ASSERT_EQ (padOutput.getSample (ch, s), expectedOutput.getSample (ch, s)) << "channel " << ch << " sample " << s;
+        EXPECT_TRUE (sameAudio (padOutput, expectedOutput));
     }
 }
 
@@ -397,7 +333,7 @@ TEST_F (PadTest, AMutedTracksPadStillPlaysItsNoteAndSelectsIt)
     EXPECT_EQ (recorder.notes[0].note, synth().activeNotes[track - 1].load());
     expectSelected (track);
 
-    const auto output = rig->render();
+    const auto output = renderHit (synth());
     EXPECT_EQ (output.getMagnitude (0, output.getNumSamples()), 0.0f);
 }
 } // namespace

@@ -5,7 +5,10 @@
 
 #include "Main.h"
 #include "PluginEditor.h"
-#include "SettingsTestHome.h"
+#include "support/Menus.h"
+#include "support/MessageLoop.h"
+#include "support/Processor.h"
+#include "support/TemporaryHome.h"
 
 #include <functional>
 #include <memory>
@@ -18,13 +21,7 @@ using StripPart = Editor::StripPart;
 
 constexpr int numTracks = 20;
 
-/** Lets queued messages (asynchronous slider updates, posted clicks, the
-    parameter tree's timer) run, as the message loop would between events.
-*/
-inline void runMessageLoop (int milliseconds = 5)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using support::runMessageLoop;
 
 /** A click as the user makes it: posted, then delivered by the message loop. */
 inline void click (juce::Button& button)
@@ -46,22 +43,29 @@ struct HostSpy : public juce::AudioProcessorListener
 };
 
 //==============================================================================
+/** A processor with its editor, prepared and shown as the standalone window
+    holds them (a hidden component takes no mouse).
+*/
+struct Instrument
+{
+    Instrument()
+    {
+        synth.prepareToPlay (support::defaultRate, support::defaultBlockSize);
+        editor.setVisible (true);
+    }
+
+    MultiOutSynth synth;
+    Editor editor { synth };
+};
+
+//==============================================================================
 /** A processor, an editor on it when asked, and the menu seam answered by
-    the test instead of a user.
+    the test instead of a user (dismissed unless the test sets an answer).
 */
 class EditorTest : public ::testing::Test
 {
 protected:
-    EditorTest()
-    {
-        processor.showMenu = [this] (juce::PopupMenu& menu)
-        {
-            shownMenus.push_back (&menu);
-            return menuAnswer;
-        };
-
-        flushParameterTree();
-    }
+    EditorTest() { flushParameterTree(); }
 
     ~EditorTest() override
     {
@@ -98,11 +102,7 @@ protected:
     }
 
     /** Sets a parameter as a host or a restored state would. */
-    void setParameter (const juce::String& id, float value)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
+    void setParameter (const juce::String& id, float value) { support::setParameter (processor, id, value); }
 
     void watchHost() { processor.addListener (&hostSpy); }
 
@@ -129,8 +129,7 @@ protected:
     MultiOutSynth processor;
     std::unique_ptr<Editor> editor;
     HostSpy hostSpy;
-    int menuAnswer = 0;
-    std::vector<juce::PopupMenu*> shownMenus;
+    support::MenuAnswers menus { processor };
 };
 
 //==============================================================================
