@@ -82,6 +82,20 @@ int allocationsDuring (Function&& function)
     countingAllocations = false;
     return allocationCount;
 }
+
+/** Every effect stage of every other track on, so that blocks run them all. */
+void switchOnEveryStageOfEveryOtherTrack (MultiOutSynth& synth)
+{
+    for (int index = 0; index < MultiOutSynth::numTracks; index += 2)
+    {
+        synth.parameters.eff[index] = true;
+        synth.parameters.isHi[index] = true;
+        synth.parameters.isNo[index] = true;
+        synth.parameters.isRev[index] = true;
+        synth.parameters.rev[index] = 0.2f;
+        synth.parameters.notch[index] = 5000.0f;
+    }
+}
 } // namespace
 #endif
 
@@ -93,16 +107,7 @@ TEST (EngineAllocation, BlocksWithNotesEffectsAndOverlongLengthsAllocateNothing)
 #else
     const int preparedSize = 256;
     auto synth = makeProcessor (defaultRate, preparedSize);
-
-    for (int index = 0; index < MultiOutSynth::numTracks; index += 2)
-    {
-        synth->parameters.eff[index] = true;
-        synth->parameters.isHi[index] = true;
-        synth->parameters.isNo[index] = true;
-        synth->parameters.isRev[index] = true;
-        synth->parameters.rev[index] = 0.2f;
-        synth->parameters.notch[index] = 5000.0f;
-    }
+    switchOnEveryStageOfEveryOtherTrack (*synth);
 
     juce::AudioBuffer<float> buffer (2, 4 * preparedSize);
     juce::MidiBuffer midi;
@@ -149,33 +154,21 @@ TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKit
     // counts what it allocates.
     constexpr int preparedSize = 256;
     auto synth = makeProcessor (defaultRate, preparedSize);
-
-    for (int index = 0; index < MultiOutSynth::numTracks; index += 2)
-    {
-        synth->parameters.eff[index] = true;
-        synth->parameters.isHi[index] = true;
-        synth->parameters.isNo[index] = true;
-        synth->parameters.isRev[index] = true;
-    }
+    switchOnEveryStageOfEveryOtherTrack (*synth);
 
     // Two states to alternate between: every track pitched with another kit,
     // and the defaults.
-    juce::MemoryBlock defaultState, pitchedState;
-    synth->getStateInformation (defaultState);
-    {
-        auto source = makeProcessor();
-        const char* const keys[] = { "Crash", "Cajon1", "Surdo", "HiHat" };
+    const auto defaultState = stateOf (*synth);
+    const auto pitchedState = stateMadeBy ([] (MultiOutSynth& source)
+                                           {
+                                               const char* const keys[] = { "Crash", "Cajon1", "Surdo", "HiHat" };
 
-        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
-        {
-            auto* parameter = source->valueTreeState.getParameter ("pitch" + juce::String (track));
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) (track % 13 - 6)));
-            source->instrumentKeys[track - 1] = keys[track % 4];
-            source->userNotes[track - 1] = 40 + track;
-        }
-
-        source->getStateInformation (pitchedState);
-    }
+                                               for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+                                               {
+                                                   setParameter (source, "pitch" + juce::String (track), (float) (track % 13 - 6));
+                                                   source.instrumentKeys[track - 1] = keys[track % 4];
+                                                   source.userNotes[track - 1] = 40 + track;
+                                               } });
 
     std::atomic<bool> shouldStop { false };
     std::atomic<int> blocksCounted { 0 }, allocationsWhileRendering { -1 };

@@ -76,6 +76,19 @@ private:
     std::thread thread;
 };
 
+/** What every render under changes must keep: enough blocks, all of them
+    finite, every MIDI buffer emptied, and each track left with one sound.
+*/
+void expectRenderedSafely (const RenderThread& audio, MultiOutSynth& synth)
+{
+    EXPECT_GE (audio.blocksRendered.load(), 50);
+    EXPECT_TRUE (audio.outputStayedFinite.load());
+    EXPECT_TRUE (audio.midiAlwaysEmptied.load());
+
+    for (auto& track : synth.synths)
+        EXPECT_EQ (track.getNumSounds(), 1);
+}
+
 /** What a pad click does on the message thread: rebuild a track whose pitch
     changed, then queue its note at its volume.
 */
@@ -149,31 +162,20 @@ TEST (EngineConcurrency, RenderingWhileTheMessageThreadMovesParametersRebuildsTr
 
     audio.stopAndJoin();
 
-    EXPECT_GE (audio.blocksRendered.load(), 50);
-    EXPECT_TRUE (audio.outputStayedFinite.load());
-    EXPECT_TRUE (audio.midiAlwaysEmptied.load());
-
-    for (auto& track : synth->synths)
-        EXPECT_EQ (track.getNumSounds(), 1);
+    expectRenderedSafely (audio, *synth);
 }
 
 TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
 {
     auto synth = makeProcessor (defaultRate, 256);
 
-    juce::MemoryBlock states[2];
-    synth->getStateInformation (states[0]);
-    {
-        auto source = makeProcessor();
-
-        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
-        {
-            setParameter (*source, "pitch" + juce::String (track), (float) (track % 13 - 6));
-            source->instrumentKeys[track - 1] = instrumentKeyChoices[track % 13];
-        }
-
-        source->getStateInformation (states[1]);
-    }
+    const juce::MemoryBlock states[] = { stateOf (*synth), stateMadeBy ([] (MultiOutSynth& source)
+                                                                        {
+                                                                           for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+                                                                           {
+                                                                               setParameter (source, "pitch" + juce::String (track), (float) (track % 13 - 6));
+                                                                               source.instrumentKeys[track - 1] = instrumentKeyChoices[track % 13];
+                                                                           } }) };
 
     RenderThread audio (*synth);
 
@@ -194,8 +196,7 @@ TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
 
     for (int round = 0; round < 30; ++round)
     {
-        const auto& state = states[round % 2];
-        synth->setStateInformation (state.getData(), (int) state.getSize());
+        restore (*synth, states[round % 2]);
 
         for (int change = 0; change < 3; ++change)
             setParameter (*synth, "pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
@@ -208,12 +209,7 @@ TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
     elsewhere.join();
     audio.stopAndJoin();
 
-    EXPECT_GE (audio.blocksRendered.load(), 50);
-    EXPECT_TRUE (audio.outputStayedFinite.load());
-    EXPECT_TRUE (audio.midiAlwaysEmptied.load());
-
-    for (auto& track : synth->synths)
-        EXPECT_EQ (track.getNumSounds(), 1);
+    expectRenderedSafely (audio, *synth);
 }
 
 TEST (EngineConcurrency, AReplacedSoundIsFreedOnTheMessageThreadOnceNoVoicePlaysIt)

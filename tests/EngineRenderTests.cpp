@@ -147,43 +147,39 @@ TEST (EngineRender, MutingReleasesARingingNoteAndKeepsTheTrackSilent)
     }
 }
 
-TEST (EngineRender, PanSplitsATrackBetweenLeftAndRight)
+TEST (EngineRender, PanAndMasterLevelScaleEachSide)
 {
-    const auto hardLeft = renderHit ([] (MultiOutSynth& s)
-                                     { s.parameters.pann[0] = 0.0f; },
-                                     noteOn (36, 127));
-    const auto centre = renderHit ([] (MultiOutSynth& s)
-                                   { s.parameters.pann[0] = 0.5f; },
-                                   noteOn (36, 127));
-    const auto hardRight = renderHit ([] (MultiOutSynth& s)
-                                      { s.parameters.pann[0] = 1.0f; },
-                                      noteOn (36, 127));
+    // Measured against the defaults: a centred pan gives each side half of
+    // the track, and the master level is 0.75.
+    const auto reference = renderHit ([] (MultiOutSynth&) {}, noteOn (36, 127));
+    const auto tolerance = 1.0e-6f * peakOf (reference);
 
-    EXPECT_GT (sumOfMagnitudes (hardLeft, 0), 0.0);
-    EXPECT_TRUE (isSilent (hardLeft, 1));
-    EXPECT_TRUE (isSilent (hardRight, 0));
-    EXPECT_GT (sumOfMagnitudes (hardRight, 1), 0.0);
-
-    for (int i = 0; i < hitLength; ++i)
+    const struct
     {
-        ASSERT_FLOAT_EQ (centre.getSample (0, i), 0.5f * hardLeft.getSample (0, i)) << i;
-        ASSERT_FLOAT_EQ (centre.getSample (1, i), 0.5f * hardRight.getSample (1, i)) << i;
+        const char* name;
+        float pan, level;
+        float leftGain, rightGain; // against the reference
+    } rows[] = {
+        { "hard left", 0.0f, 0.75f, 2.0f, 0.0f },
+        { "a quarter from the left", 0.25f, 0.75f, 1.5f, 0.5f },
+        { "centred", 0.5f, 0.75f, 1.0f, 1.0f },
+        { "hard right", 1.0f, 0.75f, 0.0f, 2.0f },
+        { "master at its top", 0.5f, 1.5f, 2.0f, 2.0f },
+        { "master at zero", 0.5f, 0.0f, 0.0f, 0.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto rendered = renderHit ([&row] (MultiOutSynth& s)
+                                         {
+                                             s.parameters.pann[0] = row.pan;
+                                             s.parameters.level = row.level; },
+                                         noteOn (36, 127));
+
+        EXPECT_TRUE (sameAudio (rendered, scaled (reference, row.leftGain, row.rightGain), tolerance)) << row.name;
+        EXPECT_EQ (isSilent (rendered, 0), row.leftGain == 0.0f) << row.name;
+        EXPECT_EQ (isSilent (rendered, 1), row.rightGain == 0.0f) << row.name;
     }
-}
-
-TEST (EngineRender, MasterLevelScalesTheMixAndZeroSilencesIt)
-{
-    const auto atDefault = renderHit ([] (MultiOutSynth&) {}, noteOn (36, 127));
-    const auto atFull = renderHit ([] (MultiOutSynth& s)
-                                   { s.parameters.level = 1.5f; },
-                                   noteOn (36, 127));
-    const auto atZero = renderHit ([] (MultiOutSynth& s)
-                                   { s.parameters.level = 0.0f; },
-                                   noteOn (36, 127));
-
-    EXPECT_NEAR (sumOfMagnitudes (atFull, 0) / sumOfMagnitudes (atDefault, 0), 2.0, 1.0e-5);
-    EXPECT_TRUE (isSilent (atZero, 0));
-    EXPECT_TRUE (isSilent (atZero, 1));
 }
 
 TEST (EngineRender, ChannelsBeyondTheFirstTwoStaySilent)

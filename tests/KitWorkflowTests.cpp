@@ -179,58 +179,65 @@ TEST_F (KitWorkflowTest, TheStoreIsARealFileInTheUsersHome)
     EXPECT_EQ (kitColumn(), KitColumn::normal);
 }
 
-TEST_F (KitWorkflowTest, DeletingTheMiddleOfThreeKitsMovesTheLastOneDown)
+TEST_F (KitWorkflowTest, DeletingAKitMovesTheKitsAfterItDownAndClearsTheLastSlot)
 {
-    saveDistinctKits (3);
-    EXPECT_EQ (store().getIntValue (kitCountKey), 3);
-    EXPECT_EQ (kitColumn(), KitColumn::normal);
+    const struct
+    {
+        const char* name;
+        int numStored, deleted; // the deleted kit by its menu item, from 1
+    } rows[] = {
+        { "the middle of three", 3, 2 },
+        { "the first of ten", 10, 1 },
+        { "the tenth of ten", 10, 10 },
+    };
 
-    clickWithMenuAnswer (editor().deleteKitButton, 2);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        store().clear();
+        saveDistinctKits (row.numStored);
+        EXPECT_EQ (store().getIntValue (kitCountKey), row.numStored);
+        EXPECT_EQ (kitColumn(), KitColumn::normal);
 
-    EXPECT_EQ (menus.lastMenu(), &synth().userKitMenu);
-    EXPECT_EQ (menus.lastTexts(), juce::StringArray ({ "Kit 0", "Kit 1", "Kit 2" }));
-    EXPECT_EQ (synth().userKitChoice, 2);
-    EXPECT_EQ (kitColumn(), KitColumn::deletePrompt);
-    EXPECT_EQ (store().getIntValue (kitCountKey), 2);
-    expectStoredSlot (0, "Kit 0", distinctKit (0));
-    expectStoredSlot (1, "Kit 2", distinctKit (2));
-    expectClearedSlot (9);
+        clickWithMenuAnswer (editor().deleteKitButton, row.deleted);
 
-    click (editor().deletePromptButton);
-    EXPECT_EQ (kitColumn(), KitColumn::normal);
+        juce::StringArray offered, left;
 
-    clickWithMenuAnswer (editor().userKitButton, 0);
-    EXPECT_EQ (menus.lastTexts(), juce::StringArray ({ "Kit 0", "Kit 2" }));
-}
+        for (int kit = 0; kit < row.numStored; ++kit)
+        {
+            offered.add ("Kit " + juce::String (kit));
 
-TEST_F (KitWorkflowTest, DeletingTheFirstOfTenKitsMovesTheOtherNineDown)
-{
-    saveDistinctKits (10);
-    EXPECT_EQ (store().getIntValue (kitCountKey), 10);
+            if (kit != row.deleted - 1)
+                left.add ("Kit " + juce::String (kit));
+        }
 
-    clickWithMenuAnswer (editor().deleteKitButton, 1);
+        EXPECT_EQ (menus.lastMenu(), &synth().userKitMenu);
+        EXPECT_EQ (menus.lastTexts(), offered);
+        EXPECT_EQ (synth().userKitChoice, row.deleted);
+        EXPECT_EQ (kitColumn(), KitColumn::deletePrompt);
+        EXPECT_EQ (store().getIntValue (kitCountKey), row.numStored - 1);
 
-    EXPECT_EQ (store().getIntValue (kitCountKey), 9);
+        for (int slot = 0; slot < row.numStored - 1; ++slot)
+        {
+            const auto kit = slot < row.deleted - 1 ? slot : slot + 1;
+            expectStoredSlot (slot, "Kit " + juce::String (kit), distinctKit (kit));
+        }
 
-    for (int slot = 0; slot < 9; ++slot)
-        expectStoredSlot (slot, "Kit " + juce::String (slot + 1), distinctKit (slot + 1));
+        for (int slot = row.numStored - 1; slot < MultiOutSynth::numUserKits; ++slot)
+        {
+            EXPECT_TRUE (store().getValue (kitNameKey (slot)).isEmpty()) << "slot " << slot;
+            EXPECT_TRUE (store().getValue (kitInstrumentKey (slot, 0)).isEmpty()) << "slot " << slot;
+        }
 
-    expectClearedSlot (9);
-    EXPECT_EQ (synth().userKitNames[9], juce::String());
-}
+        expectClearedSlot (MultiOutSynth::numUserKits - 1);
+        EXPECT_EQ (synth().userKitNames[MultiOutSynth::numUserKits - 1], juce::String());
 
-TEST_F (KitWorkflowTest, DeletingTheTenthOfTenKitsClearsTheLastSlot)
-{
-    saveDistinctKits (10);
+        click (editor().deletePromptButton);
+        EXPECT_EQ (kitColumn(), KitColumn::normal);
 
-    clickWithMenuAnswer (editor().deleteKitButton, 10);
-
-    EXPECT_EQ (store().getIntValue (kitCountKey), 9);
-
-    for (int slot = 0; slot < 9; ++slot)
-        expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
-
-    expectClearedSlot (9);
+        clickWithMenuAnswer (editor().userKitButton, 0);
+        EXPECT_EQ (menus.lastTexts(), left);
+    }
 }
 
 TEST_F (KitWorkflowTest, SavingRightAfterStartKeepsTheKitsStoredBefore)

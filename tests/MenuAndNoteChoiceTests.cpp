@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -273,40 +274,6 @@ TEST_F (MenuFixture, ChoosingTheSameInstrumentAgainStillRebuildsTheTrack)
     EXPECT_NE (after.sound, before.sound);
 }
 
-TEST_F (MenuFixture, InstrumentChoiceWithoutASampleOrADismissedMenuChangesNothing)
-{
-    synth.instrumentTrack = 5;
-    std::vector<int> ids = { 0, 81, 21, 211, 13, 41, 491, 32, 331, 54, 79, 788, 999, -1 };
-
-#if ORVANDEL_TESSIVOX
-    ids.push_back (49); // no cajón sample in this flavour
-#endif
-
-    for (const auto id : ids)
-    {
-        MenuAnswers answer (synth, id);
-        const auto before = snapshotAll();
-        synth.openFileMenu();
-
-        EXPECT_EQ (answer.numShown(), 1);
-        EXPECT_TRUE (snapshotAll() == before) << "id " << id;
-    }
-}
-
-TEST_F (MenuFixture, InstrumentChoiceForTrackOutsideOneToTwentyChangesNothing)
-{
-    for (const auto track : { 0, 21, -5 })
-    {
-        synth.instrumentTrack = track;
-        MenuAnswers answer (synth, 33);
-        const auto before = snapshotAll();
-        synth.openFileMenu();
-
-        EXPECT_EQ (answer.numShown(), 1) << "the menu is still shown";
-        EXPECT_TRUE (snapshotAll() == before) << "track " << track;
-    }
-}
-
 //==============================================================================
 TEST_F (MenuFixture, ChangenoteAppliesTheNoteAndShowsItsName)
 {
@@ -340,17 +307,66 @@ TEST_F (MenuFixture, ChangenoteAppliesTheNoteAndShowsItsName)
     }
 }
 
-TEST_F (MenuFixture, ChangenoteForTrackOutsideOneToTwentyOrANoteNoMidiCarriesChangesNothing)
+TEST_F (MenuFixture, AChoiceThatCannotApplyChangesNothing)
 {
-    const std::pair<int, int> cases[] = { { 0, 45 }, { 21, 45 }, { 3, -1 }, { 3, 128 }, { 3, std::numeric_limits<int>::max() } };
-
-    for (const auto& [track, note] : cases)
+    struct Row
     {
-        synth.noteTrack = track;
-        synth.pendingNote = note;
+        juce::String name;
+        std::function<void()> choose;
+    };
+
+    std::vector<Row> rows;
+
+    const auto chooseInstrument = [this] (int track, int id) -> std::function<void()>
+    {
+        return [this, track, id]
+        {
+            synth.instrumentTrack = track;
+            MenuAnswers answer (synth, id);
+            synth.openFileMenu();
+            EXPECT_EQ (answer.numShown(), 1) << "the menu is still shown";
+        };
+    };
+
+    const auto chooseNote = [this] (int track, int note) -> std::function<void()>
+    {
+        return [this, track, note]
+        {
+            synth.noteTrack = track;
+            synth.pendingNote = note;
+            synth.changenote();
+        };
+    };
+
+    std::vector<int> idsWithoutASample = { 81, 21, 211, 13, 41, 491, 32, 331, 54, 79, 788 };
+
+#if ORVANDEL_TESSIVOX
+    idsWithoutASample.push_back (49); // no cajón sample in this flavour
+#endif
+
+    for (const auto id : idsWithoutASample)
+        rows.push_back ({ "instrument item " + juce::String (id), chooseInstrument (5, id) });
+
+    rows.push_back ({ "instrument menu dismissed", chooseInstrument (5, 0) });
+
+    for (const auto id : { 999, -1 })
+        rows.push_back ({ "instrument id " + juce::String (id) + ", which the menu does not have", chooseInstrument (5, id) });
+
+    for (const auto track : { 0, 21, -5 })
+        rows.push_back ({ "instrument for track " + juce::String (track), chooseInstrument (track, 33) });
+
+    for (const auto track : { 0, 21 })
+        rows.push_back ({ "note for track " + juce::String (track), chooseNote (track, 45) });
+
+    for (const auto note : { -1, 128, std::numeric_limits<int>::max() })
+        rows.push_back ({ "note " + juce::String (note) + ", which no MIDI message carries", chooseNote (3, note) });
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
         const auto before = snapshotAll();
-        synth.changenote();
-        EXPECT_TRUE (snapshotAll() == before) << track << " " << note;
+        row.choose();
+        EXPECT_TRUE (snapshotAll() == before);
     }
 }
 
