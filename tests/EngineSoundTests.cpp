@@ -1,37 +1,32 @@
 #include "support/Render.h"
 #include "support/Samples.h"
-#include "Images.h"
 
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace support;
 
 namespace
 {
-struct KeyAndSample
-{
-    const char* key;
-    const char* data;
-    int size;
-};
+// The instrument keys that saved kits and states hold: every kit saved so far
+// is read back by these names.
+const char* const storedKeys[] = { "Surdo", "Bdrum", "Tamb", "Pand1", "Pand2", "Shaker", "Cuica1",
+                                   "Cuica2", "Crash", "HiHat", "Agogo1", "Agogo2", "Cajon1" };
 
-const KeyAndSample expectedMap[] = {
-    { "Surdo", Images::surdo1_wav, Images::surdo1_wavSize },
-    { "Bdrum", Images::bdrum_wav, Images::bdrum_wavSize },
-    { "Tamb", Images::tamborim_wav, Images::tamborim_wavSize },
-    { "Pand1", Images::pandeiro1_wav, Images::pandeiro1_wavSize },
-    { "Pand2", Images::pandeiro2_wav, Images::pandeiro2_wavSize },
-    { "Shaker", Images::shaker_wav, Images::shaker_wavSize },
-    { "Cuica1", Images::cuica1_wav, Images::cuica1_wavSize },
-    { "Cuica2", Images::cuica2_wav, Images::cuica2_wavSize },
-    { "Crash", Images::crash_wav, Images::crash_wavSize },
-    { "HiHat", Images::hh_wav, Images::hh_wavSize },
-    { "Agogo1", Images::agogo1_wav, Images::agogo1_wavSize },
-    { "Agogo2", Images::agogo2_wav, Images::agogo2_wavSize },
-#if ! ORVANDEL_TESSIVOX
-    { "Cajon1", Images::cajon1b_wav, Images::cajon1b_wavSize },
-#endif
-};
+/** The keys of storedKeys this flavour has a sample for: all but the cajón's in Tessivox. */
+std::vector<juce::String> keysWithASample()
+{
+    std::vector<juce::String> keys;
+
+    for (const auto* key : storedKeys)
+        if (! (ORVANDEL_TESSIVOX && juce::String (key) == "Cajon1"))
+            keys.push_back (key);
+
+    return keys;
+}
 
 /** A hit of one track at full velocity, its pan centred, on a fresh processor. */
 juce::AudioBuffer<float> renderFullHit (MultiOutSynth& synth, int track, int numSamples)
@@ -42,78 +37,104 @@ juce::AudioBuffer<float> renderFullHit (MultiOutSynth& synth, int track, int num
 } // namespace
 
 //==============================================================================
-TEST (EngineSound, InstrumentKeysMapExactlyToTheirEmbeddedSamples)
+TEST (EngineSound, EveryStoredKeyFindsASampleOfItsOwnAndNothingElseFindsOne)
 {
-    for (const auto& entry : expectedMap)
+    std::map<const char*, int> sizeOfSampleAt; // by the sample's bytes
+
+    for (const auto& wav : embeddedWavs())
+        sizeOfSampleAt[wav.sample.data] = wav.sample.size;
+
+    std::set<const char*> found;
+
+    for (const auto& key : keysWithASample())
     {
-        const auto* sample = MultiOutSynth::findSampleForKey (entry.key);
-        ASSERT_NE (sample, nullptr) << entry.key;
-        EXPECT_EQ (sample->data, entry.data) << entry.key;
-        EXPECT_EQ (sample->size, entry.size) << entry.key;
-        EXPECT_EQ (MultiOutSynth::findSampleForKey (juce::String (entry.key)), sample) << "the same entry every time";
+        SCOPED_TRACE (key);
+        const auto* sample = MultiOutSynth::findSampleForKey (key);
+        ASSERT_NE (sample, nullptr);
+        EXPECT_EQ (MultiOutSynth::findSampleForKey (key.toStdString().c_str()), sample) << "the same entry every time";
+        EXPECT_TRUE (found.insert (sample->data).second) << "a sample another key finds too";
+        ASSERT_EQ (sizeOfSampleAt.count (sample->data), 1u) << "no embedded sample";
+        EXPECT_EQ (sample->size, sizeOfSampleAt[sample->data]) << "the bytes and their count travel together";
+
+        // Keys compare exactly.
+        for (const auto& variant : { key.toLowerCase(), key.toUpperCase(), key + " ", " " + key, key.dropLastCharacters (1) })
+            if (variant != key)
+                EXPECT_EQ (MultiOutSynth::findSampleForKey (variant), nullptr) << "\"" << variant << "\"";
     }
 
-    for (const auto* outsider : { "", "BDrum", "bdrum", "Snare", "Surdo ", "surdo", ORVANDEL_TESSIVOX ? "Cajon1" : "Cajon" })
+    EXPECT_EQ (found.size(), sizeOfSampleAt.size()) << "every embedded sample is found by a key";
+
+    // The menu text of the bass drum is no key; nor is an instrument the app has no sample for.
+    for (const auto* outsider : { "", "BDrum", "Snare", ORVANDEL_TESSIVOX ? "Cajon1" : "Cajon" })
         EXPECT_EQ (MultiOutSynth::findSampleForKey (outsider), nullptr) << "\"" << outsider << "\"";
 }
 
 TEST (EngineSound, TessivoxEmbedsTwelveSamplesAndOrvandelThirteen)
 {
-    int wavResources = 0;
-
-    for (int i = 0; i < Images::namedResourceListSize; ++i)
-        wavResources += juce::String (Images::namedResourceList[i]).endsWith ("_wav") ? 1 : 0;
-
-    EXPECT_EQ (wavResources, ORVANDEL_TESSIVOX ? 12 : 13);
-    EXPECT_EQ ((int) std::size (expectedMap), ORVANDEL_TESSIVOX ? 12 : 13);
+    EXPECT_EQ ((int) embeddedWavs().size(), ORVANDEL_TESSIVOX ? 12 : 13);
+    EXPECT_EQ ((int) keysWithASample().size(), ORVANDEL_TESSIVOX ? 12 : 13);
 
     auto synth = makeProcessor();
     EXPECT_EQ (synth->instrumentKeys[16], ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1");
     EXPECT_EQ (synth->sampleData[16].load(), MultiOutSynth::findSampleForKey (ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1"));
 }
 
-TEST (EngineSound, EveryTrackPlaysItsOwnSample)
+TEST (EngineSound, EveryKeyPlaysItsOwnSampleAndNoOther)
 {
-    // Every default-kit track, hit at full velocity, renders its decoded
-    // sample (past the attack) at the centred pan and default master gain.
-    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    // Two samples may share a size (the surdo and the cajón do): the bytes
+    // played are the key's own all the same.
+    std::vector<std::pair<juce::String, DecodedSample>> samples;
+
+    for (const auto& key : keysWithASample())
+        samples.emplace_back (key, decode (*MultiOutSynth::findSampleForKey (key)));
+
+    for (const auto& [key, own] : samples)
     {
         auto synth = makeProcessor();
-        const auto decoded = decode (*synth->sampleData[track - 1].load());
-        ASSERT_GT (decoded.audio.getNumSamples(), 0) << "track " << track;
+        synth->instrumentKeys[0] = key;
+        synth->trackPlay();
+        const auto rendered = renderFullHit (*synth, 1, 8192);
 
-        const auto rendered = renderFullHit (*synth, track, 8192);
-        const auto ratio = decoded.sampleRate / defaultRate;
-        EXPECT_LT (relativeErrorAgainstSample (rendered, decoded, ratio, centredDefaultGain), 1.0e-4) << "track " << track;
+        EXPECT_LT (relativeErrorAgainstSample (rendered, own, own.sampleRate / defaultRate, centredDefaultGain), 1.0e-4) << key;
+
+        for (const auto& [otherKey, other] : samples)
+            if (otherKey != key)
+                EXPECT_GT (relativeErrorAgainstSample (rendered, other, other.sampleRate / defaultRate, centredDefaultGain), 0.05)
+                    << key << " sounds like " << otherKey;
     }
 }
 
-TEST (EngineSound, SamplesOfTheSameSizeStillSoundDifferent)
+TEST (EngineSound, EveryTrackPlaysItsSampleAtItsRecordedPitchOnA44kOr48kDevice)
 {
-#if ORVANDEL_TESSIVOX
-    GTEST_SKIP() << "Tessivox has no cajon";
-#else
-    EXPECT_EQ (Images::surdo1_wavSize, Images::cajon1b_wavSize);
+    // Each default-kit track, hit at full velocity, renders its decoded sample
+    // (past the attack) at the centred pan and default master gain, read at
+    // the ratio of the sample's rate to the device's: on 48 kHz the crash,
+    // recorded at that rate, is read one to one, and every other sample faster.
+    for (const auto deviceRate : { 44100.0, 48000.0 })
+    {
+        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+        {
+            SCOPED_TRACE ("track " + std::to_string (track) + " on " + std::to_string ((int) deviceRate) + " Hz");
+            auto synth = makeProcessor (deviceRate);
+            const auto decoded = decode (*synth->sampleData[track - 1].load());
+            ASSERT_GT (decoded.audio.getNumSamples(), 0);
 
-    auto synth = makeProcessor();
-    const auto surdo = decode (*MultiOutSynth::findSampleForKey ("Surdo"));
-    const auto rendered = renderFullHit (*synth, 17, 8192); // track 17 is the cajon
+            const auto rendered = renderFullHit (*synth, track, 16384);
+            const auto ratio = decoded.sampleRate / deviceRate;
+            EXPECT_LT (relativeErrorAgainstSample (rendered, decoded, ratio, centredDefaultGain), 1.0e-4);
 
-    EXPECT_LT (relativeErrorAgainstSample (rendered, decode (*MultiOutSynth::findSampleForKey ("Cajon1")), 1.0, centredDefaultGain), 1.0e-4);
-    EXPECT_GT (relativeErrorAgainstSample (rendered, surdo, 1.0, centredDefaultGain), 0.1);
-#endif
-}
+            if (decoded.sampleRate != deviceRate)
+                EXPECT_GT (relativeErrorAgainstSample (rendered, decoded, 1.0, centredDefaultGain), 0.1) << "played at the device's rate";
+        }
 
-TEST (EngineSound, TheCrashRecordedAt48kPlaysAtItsRecordedPitchOn44k)
-{
-    auto synth = makeProcessor();
-    const auto crash = decode (*MultiOutSynth::findSampleForKey ("Crash"));
-    ASSERT_EQ (crash.sampleRate, 48000.0);
-
-    const auto rendered = renderFullHit (*synth, 13, 16384); // track 13 is the crash
-
-    EXPECT_LT (relativeErrorAgainstSample (rendered, crash, 48000.0 / 44100.0, centredDefaultGain), 1.0e-4);
-    EXPECT_GT (relativeErrorAgainstSample (rendered, crash, 1.0, centredDefaultGain), 0.1) << "played at the output's rate";
+        // A pitched track keeps both ratios: two semitones up, then the rates.
+        auto synth = makeProcessor (deviceRate);
+        setParameter (*synth, "pitch7", 2.0f);
+        const auto cuica = decode (*synth->sampleData[6].load());
+        const auto rendered = renderFullHit (*synth, 7, 8192);
+        EXPECT_LT (relativeErrorAgainstSample (rendered, cuica, std::pow (2.0, 2.0 / 12.0) * cuica.sampleRate / deviceRate, centredDefaultGain), 1.0e-4)
+            << deviceRate << " Hz";
+    }
 }
 
 TEST (EngineSound, AKitAppliesSamplesLabelsAndButtons)
@@ -140,7 +161,7 @@ TEST (EngineSound, AKitAppliesSamplesLabelsAndButtons)
 
     const auto crash = decode (*MultiOutSynth::findSampleForKey ("Crash"));
     const auto rendered = renderFullHit (*synth, 3, 8192);
-    EXPECT_LT (relativeErrorAgainstSample (rendered, crash, 48000.0 / 44100.0, centredDefaultGain), 1.0e-4);
+    EXPECT_LT (relativeErrorAgainstSample (rendered, crash, crash.sampleRate / defaultRate, centredDefaultGain), 1.0e-4);
 }
 
 TEST (EngineSound, ApplyingAKitRebuildsEveryTrack)

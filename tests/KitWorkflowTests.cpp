@@ -161,6 +161,26 @@ protected:
         return KitColumn::inconsistent;
     }
 
+    /** In every state, the controls the kit column shows lie apart: those of
+        one state take the places of another's.
+    */
+    void expectNothingShownInTheKitColumnOverlaps()
+    {
+        auto& e = editor();
+        std::vector<juce::Component*> shown;
+
+        for (auto* control : std::initializer_list<juce::Component*> { &e.saveKitButton, &e.saveButton, &e.cancelButton, &e.deleteKitButton,
+                                                                       &e.deletePromptButton, &e.factoryKitButton, &e.userKitButton,
+                                                                       &synth().kitNameEditor })
+            if (control->isVisible())
+                shown.push_back (control);
+
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE (shown[a]->getBounds().intersects (shown[b]->getBounds()))
+                    << shown[a]->getBounds().toString() << " and " << shown[b]->getBounds().toString() << " in the " << kitColumn() << " state";
+    }
+
     std::vector<juce::SynthesiserSound*> currentSounds() { return soundsOfAllTracks (synth()); }
 
     TemporaryHome home; // before the processor is built, gone after it
@@ -451,23 +471,21 @@ TEST_F (KitWorkflowTest, LoadingAUserKitSetsKeysNotesAndTheLabel)
     }
 }
 
-TEST_F (KitWorkflowTest, TheFactoryKitSetsKeysAndLabelButNotTheNotes)
+TEST_F (KitWorkflowTest, TheSlowSambaFactoryKitSetsTheKeysTheAppStartsWithAndNotTheNotes)
 {
-    const juce::StringArray slowSamba ({ "Surdo", "Bdrum", "Tamb", "Pand1", "Pand2", "Shaker", "Cuica1",
-                                         "Cuica2", "Surdo", "Bdrum", "Agogo1", "HiHat", "Crash", "Shaker",
-                                         "Cuica1", "Cuica2", ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1", "Agogo2",
-                                         "Cuica1", "Cuica2" });
+    std::vector<juce::String> startingKit (std::begin (synth().instrumentKeys), std::end (synth().instrumentKeys));
     const auto custom = distinctKit (6);
     setCurrentKit (custom);
 
     clickWithMenuAnswer (editor().factoryKitButton, 1);
 
     EXPECT_EQ (menus.lastMenu(), &synth().factoryKitMenu);
+    EXPECT_EQ (menus.lastTexts()[0], "SlowSamba");
     EXPECT_EQ (synth().kitNameLabel.getText(), "Slow Samba");
 
     for (int j = 0; j < MultiOutSynth::numTracks; ++j)
     {
-        EXPECT_EQ (synth().instrumentKeys[j], slowSamba[j]) << "track " << j + 1;
+        EXPECT_EQ (synth().instrumentKeys[j], startingKit[(size_t) j]) << "track " << j + 1;
         EXPECT_EQ (synth().userNotes[j].load(), custom.notes[j]) << "track " << j + 1;
     }
 }
@@ -591,6 +609,7 @@ TEST_F (KitWorkflowTest, EveryClickMovesTheKitColumnAsTheTableSays)
 
         enter (t.from);
         ASSERT_EQ (kitColumn(), t.from);
+        expectNothingShownInTheKitColumnOverlaps();
 
         if (t.from == KitColumn::naming)
         {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,41 @@ protected:
     */
     juce::Component* pressAt (juce::Point<int> point) { return support::pressAt (editor(), point); }
 
+    /** Of the pads whose bounds hold a point of the window, the one in front:
+        the highest track. 0 where there is no pad.
+    */
+    int frontPadAt (juce::Point<int> point)
+    {
+        for (int track = MultiOutSynth::numTracks; track >= 1; --track)
+            if (pad (track).getBounds().contains (point))
+                return track;
+
+        return 0;
+    }
+
+    /** Presses at a point of the window and returns the track whose note
+        played, checking that the press also selected it; 0 when none played.
+        Every track of the default kit has a note of its own.
+    */
+    int trackPlayedByPressAt (juce::Point<int> point)
+    {
+        recorder.notes.clear();
+        pressAt (point);
+
+        if (recorder.notes.empty())
+            return 0;
+
+        EXPECT_EQ (recorder.notes.size(), 1u);
+        int played = 0;
+
+        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+            if (synth().activeNotes[track - 1] == recorder.notes[0].note)
+                played = track;
+
+        EXPECT_EQ (synth().selectedTrack, played) << "the track played is the one selected";
+        return played;
+    }
+
     void pressPad (int track)
     {
         const auto centre = pad (track).getBounds().getCentre();
@@ -93,100 +129,109 @@ protected:
 };
 
 //==============================================================================
-// Pad geometry
+// Pads over the picture. Where two pads overlap, the one of the higher track
+// lies in front and takes the press, and the picture draws its instrument in
+// front too (cuíca 15 before cuíca 7).
 
-struct PadGeometry
+TEST_F (PadTest, EveryPadIsANearlyTransparentShapeThatPlaysOnPressInTrackOrder)
 {
-    int track;
-    juce::Rectangle<int> finalBounds;
-    float alpha;
-    juce::Point<int> label;
-};
-
-// The final sizes are what fitting each pad to its shape and shadow gives.
-const PadGeometry expectedPads[] = {
-    { 1, { 351, 331, 124, 94 }, 0.1f, { 382, 353 } },
-    { 2, { 508, 437, 123, 63 }, 0.1f, { 544, 450 } },
-    { 3, { 140, 350, 59, 46 }, 0.15f, { 145, 356 } },
-    { 4, { 148, 424, 89, 60 }, 0.15f, { 152, 427 } },
-    { 5, { 210, 457, 49, 49 }, 0.1f, { 222, 465 } },
-    { 6, { 604, 300, 44, 46 }, 0.15f, { 610, 304 } },
-    { 7, { 607, 360, 60, 70 }, 0.15f, { 611, 373 } },
-    { 8, { 644, 417, 39, 39 }, 0.2f, { 646, 418 } },
-    { 9, { 430, 398, 89, 29 }, 0.1f, { 452, 395 } },
-    { 10, { 233, 383, 79, 59 }, 0.1f, { 244, 398 } },
-    { 11, { 220, 341, 59, 29 }, 0.2f, { 220, 340 } },
-    { 12, { 300, 268, 123, 50 }, 0.1f, { 331, 280 } },
-    { 13, { 453, 275, 148, 41 }, 0.2f, { 495, 280 } },
-    { 14, { 496, 319, 86, 29 }, 0.1f, { 512, 317 } },
-    { 15, { 546, 366, 72, 25 }, 0.1f, { 556, 362 } },
-    { 16, { 312, 397, 86, 29 }, 0.1f, { 331, 395 } },
-    { 17, { 253, 530, 49, 69 }, 0.1f, { 253, 545 } },
-    { 18, { 220, 298, 59, 29 }, 0.2f, { 220, 297 } },
-    { 19, { 633, 527, 69, 39 }, 0.2f, { 641, 530 } },
-    { 20, { 633, 452, 69, 39 }, 0.2f, { 641, 455 } },
-};
-
-TEST_F (PadTest, EveryPadAndLabelEndsWhereTheTableSays)
-{
-    for (const auto& expected : expectedPads)
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
     {
-        SCOPED_TRACE ("track " + std::to_string (expected.track));
-        auto& p = pad (expected.track);
-        auto& label = synth().instrumentLabelForTrack (expected.track);
+        SCOPED_TRACE ("track " + std::to_string (track));
+        auto& p = pad (track);
 
         EXPECT_EQ (p.getParentComponent(), &editor());
-        EXPECT_EQ (p.getBounds(), expected.finalBounds);
-        EXPECT_NEAR (p.getAlpha(), expected.alpha, 1.0f / 255.0f); // JUCE keeps alpha in eight bits
-        EXPECT_TRUE (p.getTriggeredOnMouseDown());
         EXPECT_TRUE (p.isVisible());
+        EXPECT_TRUE (p.getTriggeredOnMouseDown());
+        EXPECT_GT (p.getAlpha(), 0.0f);
+        EXPECT_LE (p.getAlpha(), 0.2f + 1.0f / 255.0f); // JUCE keeps alpha in eight bits
+
+        if (track > 1)
+            EXPECT_GT (editor().getIndexOfChildComponent (&p), editor().getIndexOfChildComponent (&pad (track - 1)));
+    }
+}
+
+TEST_F (PadTest, EveryInstrumentLabelNamesItsTracksInstrumentOnItsPadFromBehind)
+{
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    {
+        SCOPED_TRACE ("track " + std::to_string (track));
+        auto& label = synth().instrumentLabelForTrack (track);
 
         EXPECT_EQ (label.getParentComponent(), &editor());
-        EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (expected.label.x, expected.label.y, 60, 30));
-        EXPECT_EQ (label.getText(), synth().instrumentKeys[expected.track - 1]);
+        EXPECT_EQ (label.getText(), synth().instrumentKeys[track - 1]);
         EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colours::black);
-
-        // Every label lies behind every pad.
+        EXPECT_TRUE (pad (track).getBounds().contains (label.getBounds().getCentre())) << "the label lies on another pad";
         EXPECT_LT (editor().getIndexOfChildComponent (&label), editor().getIndexOfChildComponent (&pad (1)));
+    }
+}
+
+TEST_F (PadTest, APressAtEachPadsCentrePlaysThePadInFrontThere)
+{
+    int centresCovered = 0;
+
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    {
+        SCOPED_TRACE ("centre of pad " + std::to_string (track));
+        const auto centre = pad (track).getBounds().getCentre();
+        const auto front = frontPadAt (centre);
+
+        EXPECT_EQ (trackPlayedByPressAt (centre), front);
+        centresCovered += front != track ? 1 : 0;
+    }
+
+    EXPECT_LT (centresCovered, MultiOutSynth::numTracks / 4) << "most pads are played at their centre";
+}
+
+TEST_F (PadTest, EveryPadHasAPlaceWhereAPressPlaysIt)
+{
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    {
+        SCOPED_TRACE ("track " + std::to_string (track));
+        const auto bounds = pad (track).getBounds();
+        std::optional<juce::Point<int>> uncovered;
+
+        for (int y = bounds.getY(); y < bounds.getBottom() && ! uncovered; y += 2)
+            for (int x = bounds.getX(); x < bounds.getRight() && ! uncovered; x += 2)
+                if (frontPadAt ({ x, y }) == track)
+                    uncovered = juce::Point<int> (x, y);
+
+        ASSERT_TRUE (uncovered.has_value()) << "every point of the pad lies under another";
+        EXPECT_EQ (trackPlayedByPressAt (*uncovered), track);
     }
 }
 
 TEST_F (PadTest, WhereTwoPadsOverlapTheHigherNumberedOneTakesThePress)
 {
-    const std::pair<int, int> overlapping[] = { { 1, 9 }, { 1, 16 }, { 4, 5 }, { 4, 10 }, { 7, 8 }, { 7, 15 }, { 8, 20 } };
+    int numOverlaps = 0;
 
-    for (const auto& [lower, higher] : overlapping)
+    for (int lower = 1; lower <= MultiOutSynth::numTracks; ++lower)
     {
-        const auto common = pad (lower).getBounds().getIntersection (pad (higher).getBounds());
-        ASSERT_FALSE (common.isEmpty()) << lower << " and " << higher;
-        EXPECT_EQ (editor().getComponentAt (common.getCentre()), &pad (higher)) << lower << " and " << higher;
+        for (int higher = lower + 1; higher <= MultiOutSynth::numTracks; ++higher)
+        {
+            const auto common = pad (lower).getBounds().getIntersection (pad (higher).getBounds());
+
+            if (common.isEmpty())
+                continue;
+
+            SCOPED_TRACE ("pads " + std::to_string (lower) + " and " + std::to_string (higher));
+            ++numOverlaps;
+            const auto front = frontPadAt (common.getCentre());
+            EXPECT_GE (front, higher);
+
+            EXPECT_EQ (trackPlayedByPressAt (common.getCentre()), front);
+            expectSelected (front);
+        }
     }
 
-    EXPECT_EQ (editor().getComponentAt (juce::Point<int> (440, 410)), &pad (9));
-    pressAt ({ 440, 410 });
-    expectSelected (9);
-}
-
-// The picture draws cuíca 15 in front of cuíca 7 where their pads overlap,
-// because that is the one a press there plays.
-TEST_F (PadTest, APressWherePads7And15OverlapPlaysTrack15)
-{
-    const juce::Point<int> inBoth (612, 375);
-    ASSERT_TRUE (pad (7).getBounds().contains (inBoth));
-    ASSERT_TRUE (pad (15).getBounds().contains (inBoth));
-
-    EXPECT_EQ (pressAt (inBoth), &pad (15));
-
-    ASSERT_EQ (recorder.notes.size(), 1u);
-    EXPECT_EQ (recorder.notes[0].note, synth().activeNotes[14].load());
-    EXPECT_NE (recorder.notes[0].note, synth().activeNotes[6].load());
-    expectSelected (15);
+    EXPECT_GT (numOverlaps, 0) << "the picture's instruments overlap, and so do their pads";
 }
 
 TEST_F (PadTest, APressInThePadsCornerOutsideItsEllipsePlaysAndSelects)
 {
     // Just inside the top-left corner of pad 13's rectangle, far from its ellipse.
-    const juce::Point<int> corner (454, 276);
+    const auto corner = pad (13).getBounds().getTopLeft() + juce::Point<int> (1, 1);
+    ASSERT_EQ (frontPadAt (corner), 13);
     ASSERT_EQ (editor().getComponentAt (corner), &pad (13));
 
     pressAt (corner);

@@ -142,64 +142,32 @@ struct Family
     bool isToggle;
 };
 
+/** A family from the editor's array of controls and the parameters' array of fields. */
+template <auto controls, auto fields>
+Family familyOf (const char* idPrefix, bool isToggle)
+{
+    return { idPrefix,
+             [] (Editor& e, int track) -> juce::Component&
+             { return (e.*controls)[track - 1]; },
+             [] (PluginParameters& p, int track)
+             { return (float) (p.*fields)[track - 1].load(); },
+             isToggle };
+}
+
 inline const std::vector<Family>& controlFamilies()
 {
     static const std::vector<Family> families {
-        { "pitch", [] (Editor& e, int t) -> juce::Component&
-          { return e.pitchSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.pit[t - 1]; },
-          false },
-        { "pan", [] (Editor& e, int t) -> juce::Component&
-          { return e.panSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.pann[t - 1]; },
-          false },
-        { "high", [] (Editor& e, int t) -> juce::Component&
-          { return e.highSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.high[t - 1]; },
-          false },
-        { "notch", [] (Editor& e, int t) -> juce::Component&
-          { return e.notchSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.notch[t - 1]; },
-          false },
-        { "rev", [] (Editor& e, int t) -> juce::Component&
-          { return e.revSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.rev[t - 1]; },
-          false },
-        { "vol", [] (Editor& e, int t) -> juce::Component&
-          { return e.volumeSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.vol[t - 1]; },
-          false },
-        { "ef", [] (Editor& e, int t) -> juce::Component&
-          { return e.fxButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.eff[t - 1] ? 1.0f : 0.0f; },
-          true },
-        { "hpf", [] (Editor& e, int t) -> juce::Component&
-          { return e.hpfButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.isHi[t - 1] ? 1.0f : 0.0f; },
-          true },
-        { "lpf", [] (Editor& e, int t) -> juce::Component&
-          { return e.lpfButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.isNo[t - 1] ? 1.0f : 0.0f; },
-          true },
-        { "revon", [] (Editor& e, int t) -> juce::Component&
-          { return e.revOnButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.isRev[t - 1] ? 1.0f : 0.0f; },
-          true },
-        { "ismu", [] (Editor& e, int t) -> juce::Component&
-          { return e.muteButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.ismu[t - 1] ? 1.0f : 0.0f; },
-          true },
+        familyOf<&Editor::pitchSliders, &PluginParameters::pit> ("pitch", false),
+        familyOf<&Editor::panSliders, &PluginParameters::pann> ("pan", false),
+        familyOf<&Editor::highSliders, &PluginParameters::high> ("high", false),
+        familyOf<&Editor::notchSliders, &PluginParameters::notch> ("notch", false),
+        familyOf<&Editor::revSliders, &PluginParameters::rev> ("rev", false),
+        familyOf<&Editor::volumeSliders, &PluginParameters::vol> ("vol", false),
+        familyOf<&Editor::fxButtons, &PluginParameters::eff> ("ef", true),
+        familyOf<&Editor::hpfButtons, &PluginParameters::isHi> ("hpf", true),
+        familyOf<&Editor::lpfButtons, &PluginParameters::isNo> ("lpf", true),
+        familyOf<&Editor::revOnButtons, &PluginParameters::isRev> ("revon", true),
+        familyOf<&Editor::muteButtons, &PluginParameters::ismu> ("ismu", true),
     };
 
     return families;

@@ -55,6 +55,16 @@ inline juce::StringArray textsOf (const juce::PopupMenu& menu)
     return texts;
 }
 
+/** The id of the first item (submenus included) that shows this text, or 0. */
+inline int idOfItem (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (const auto& item : itemsOf (menu, true))
+        if (item.subMenu == nullptr && item.text == text)
+            return item.id;
+
+    return 0;
+}
+
 //==============================================================================
 /** Answers every menu a processor (or its editor) shows, as a user would
     without a window, and remembers what was shown. Answers are taken from

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct EmbeddedWav
     juce::String file;
     EmbeddedSample sample;
 };
+
+/** Names the file when a test prints one. */
+inline void PrintTo (const EmbeddedWav& wav, std::ostream* os) { *os << wav.file; }
 
 /** Every WAV file the flavour embeds, in the resource list's order. */
 inline std::vector<EmbeddedWav> embeddedWavs()
