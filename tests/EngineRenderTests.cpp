@@ -147,6 +147,73 @@ TEST (EngineRender, MutingReleasesARingingNoteAndKeepsTheTrackSilent)
     }
 }
 
+TEST (EngineRender, ANoteOnFromAnyChannelPlaysItsTrackAsFromTheFirst)
+{
+    const auto fromFirst = renderHit ([] (MultiOutSynth&) {}, noteOn (36, 100, 1));
+    ASSERT_FALSE (isSilent (fromFirst));
+
+    for (const auto channel : { 2, 10, 16 })
+        EXPECT_TRUE (sameAudio (renderHit ([] (MultiOutSynth&) {}, noteOn (36, 100, channel)), fromFirst)) << "channel " << channel;
+}
+
+TEST (EngineRender, ANoteOffOrAZeroVelocityNoteOnReleasesARingingTrackOverTheRelease)
+{
+    // The surdo rings for a whole second; released at 0.1 s, it fades out over
+    // the sound's 0.1 s release and is silent from then on. A note-off acts
+    // only on the channel of its note-on, which the track keeps.
+    constexpr int releaseAt = 4410;
+    constexpr int releaseLength = 4410;
+    constexpr int length = releaseAt + 2 * releaseLength;
+
+    const struct
+    {
+        const char* name;
+        int noteOnChannel;
+        juce::MidiMessage release;
+        bool releases;
+    } rows[] = {
+        { "a note-off", 1, noteOff (36), true },
+        { "a note-on at velocity 0", 1, noteOn (36, 0), true },
+        { "a note-off on channel 10, after a note-on there", 10, noteOff (36, 10), true },
+        { "a note-on at velocity 0 on channel 10, after a note-on there", 10, noteOn (36, 0, 10), true },
+        { "a note-off on channel 1, after a note-on on channel 10", 10, noteOff (36, 1), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto hit = noteOn (36, 127, row.noteOnChannel);
+
+        auto ringing = makeProcessor();
+        const auto unreleased = render (*ringing, length, { { 0, hit } });
+        ASSERT_GT (sumOfMagnitudes (unreleased, 0, releaseAt + releaseLength), 0.0);
+
+        auto synth = makeProcessor();
+        const auto released = render (*synth, length, { { 0, hit }, { releaseAt, row.release } });
+
+        if (! row.releases)
+        {
+            EXPECT_TRUE (sameAudio (released, unreleased));
+            continue;
+        }
+
+        // The gain falls in a straight line from 1 to 0 over the release:
+        // measured over short windows against the sound left ringing.
+        for (const auto windowStart : { 0, releaseLength / 2, releaseLength - 441 })
+        {
+            const auto start = releaseAt + windowStart, end = start + 441;
+            const auto expectedGain = 1.0 - (windowStart + 220.5) / releaseLength;
+
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_NEAR (sumOfMagnitudes (released, channel, start, end) / sumOfMagnitudes (unreleased, channel, start, end), expectedGain, 0.02)
+                    << "channel " << channel << ", " << windowStart << " samples into the release";
+        }
+
+        EXPECT_TRUE (isSilent (released, 0, releaseAt + releaseLength + 32)) << "silent once released";
+        EXPECT_TRUE (isSilent (released, 1, releaseAt + releaseLength + 32)) << "silent once released";
+    }
+}
+
 TEST (EngineRender, PanAndMasterLevelScaleEachSide)
 {
     // Measured against the defaults: a centred pan gives each side half of

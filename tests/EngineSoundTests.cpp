@@ -342,3 +342,96 @@ TEST (EngineSound, AFourthHitTakesOverOneOfThreeVoices)
     EXPECT_TRUE (voices[1]->isVoiceActive());
     EXPECT_TRUE (voices[2]->isVoiceActive());
 }
+
+namespace
+{
+/** A track's sampler on its own, with its three voices and a sound that
+    answers every note, so that different notes can compete for the voices.
+*/
+class TrackWithEveryNote
+{
+public:
+    TrackWithEveryNote()
+    {
+        track.setCurrentPlaybackSampleRate (defaultRate);
+
+        for (int voice = 0; voice < 3; ++voice)
+            track.addVoice (new juce::SamplerVoice());
+
+        juce::BigInteger everyNote;
+        everyNote.setRange (0, 128, true);
+        const auto reader = wavReader (sine->sample);
+        track.handOver (new juce::SamplerSound ("Every note", *reader, everyNote, 60, 0.01, 0.1, 10.0));
+        track.installHandedOverSound (retired);
+    }
+
+    /** Renders a short block that starts with these events, in this order. */
+    void play (const std::vector<juce::MidiMessage>& messages)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& message : messages)
+            midi.addEvent (message, 0);
+
+        block.clear();
+        track.renderNextBlock (block, midi, 0, block.getNumSamples());
+    }
+
+    juce::SynthesiserVoice* voicePlaying (int note)
+    {
+        for (int voice = 0; voice < track.getNumVoices(); ++voice)
+            if (track.getVoice (voice)->getCurrentlyPlayingNote() == note)
+                return track.getVoice (voice);
+
+        return nullptr;
+    }
+
+private:
+    std::unique_ptr<GeneratedWav> sine = makeSineWav (220.0, defaultRate, 2.0, 0.5f);
+    RetiredSounds retired;
+    TrackSynthesiser track;
+    juce::AudioBuffer<float> block { 2, 64 };
+};
+} // namespace
+
+TEST (EngineSound, AFourthNoteTakesAReleasedVoiceFirstAndSparesTheLowestAndHighestHeldNotes)
+{
+    // Three voices sound three notes when a fourth comes: the voice taken
+    // over is the one a listener misses least. Notes are held unless released.
+    const struct
+    {
+        const char* name;
+        std::vector<int> played;   // in this order
+        std::vector<int> released; // then these, in this order
+        int fourth;
+        int taken; // the note whose voice plays the fourth
+    } rows[] = {
+        { "the middle held note, though another is older", { 40, 80, 60 }, {}, 70, 60 },
+        { "a released note, though the held ones are older", { 60, 80, 40 }, { 40 }, 70, 40 },
+        { "the older of two released notes, sparing the one held", { 40, 60, 80 }, { 80, 60 }, 70, 60 },
+        { "the voice of the same note, played again", { 40, 60, 80 }, {}, 60, 60 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        TrackWithEveryNote track;
+
+        for (const auto note : row.played)
+            track.play ({ noteOn (note, 100) });
+
+        for (const auto note : row.released)
+            track.play ({ noteOff (note) });
+
+        auto* taken = track.voicePlaying (row.taken);
+        ASSERT_NE (taken, nullptr);
+
+        track.play ({ noteOn (row.fourth, 100) });
+
+        EXPECT_EQ (taken->getCurrentlyPlayingNote(), row.fourth);
+
+        for (const auto note : row.played)
+            if (note != row.taken)
+                EXPECT_NE (track.voicePlaying (note), nullptr) << "note " << note << " was cut";
+    }
+}
