@@ -1,8 +1,10 @@
+#include "support/Menus.h"
 #include "support/Render.h"
-#include "support/Samples.h"
+#include "support/State.h"
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 // Counts heap allocations made by the current thread, by interposing the C
 // allocator for the whole test program (JUCE's buffers and C++'s operator new
@@ -26,12 +28,16 @@
 
 using namespace support;
 
+namespace
+{
+// Without the interposed allocator these stay at zero, and the tests skip.
+thread_local bool countingAllocations = false;
+thread_local int allocationCount = 0;
+} // namespace
+
 #if ORVANDEL_COUNTS_ALLOCATIONS
 namespace
 {
-thread_local bool countingAllocations = false;
-thread_local int allocationCount = 0;
-
 void noteAllocation() noexcept
 {
     if (countingAllocations)
@@ -69,6 +75,7 @@ extern "C"
         return __libc_realloc (block, size);
     }
 }
+#endif
 
 namespace
 {
@@ -96,19 +103,29 @@ void switchOnEveryStageOfEveryOtherTrack (MultiOutSynth& synth)
         synth.parameters.notch[index] = 5000.0f;
     }
 }
+
+/** A processor prepared for short blocks, with every stage of every other
+    track on; skipped where allocations cannot be counted.
+*/
+class EngineAllocation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! ORVANDEL_COUNTS_ALLOCATIONS)
+            GTEST_SKIP() << "allocation counting needs the plain glibc allocator";
+
+        switchOnEveryStageOfEveryOtherTrack (*synth);
+    }
+
+    static constexpr int preparedSize = 256;
+    std::unique_ptr<MultiOutSynth> synth = makeProcessor (defaultRate, preparedSize);
+};
 } // namespace
-#endif
 
 //==============================================================================
-TEST (EngineAllocation, BlocksWithNotesEffectsAndOverlongLengthsAllocateNothing)
+TEST_F (EngineAllocation, BlocksWithNotesEffectsAndOverlongLengthsAllocateNothing)
 {
-#if ! ORVANDEL_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting needs the plain glibc allocator";
-#else
-    const int preparedSize = 256;
-    auto synth = makeProcessor (defaultRate, preparedSize);
-    switchOnEveryStageOfEveryOtherTrack (*synth);
-
     juce::AudioBuffer<float> buffer (2, 4 * preparedSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
@@ -140,22 +157,14 @@ TEST (EngineAllocation, BlocksWithNotesEffectsAndOverlongLengthsAllocateNothing)
     // thread, and that does allocate: the counter does see it.
     synth->parameters.pit[0] = 3;
     EXPECT_GT (playBlock (preparedSize, 0), 0);
-#endif
 }
 
-TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKitsAllocatesNothing)
+TEST_F (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKitsAllocatesNothing)
 {
-#if ! ORVANDEL_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting needs the plain glibc allocator";
-#else
     // This thread plays the message thread: it changes pitches through their
     // parameters, restores states, applies kits, chooses notes and instruments
     // and hits pads, while a second thread renders blocks full of notes and
     // counts what it allocates.
-    constexpr int preparedSize = 256;
-    auto synth = makeProcessor (defaultRate, preparedSize);
-    switchOnEveryStageOfEveryOtherTrack (*synth);
-
     // Two states to alternate between: every track pitched with another kit,
     // and the defaults.
     const auto defaultState = stateOf (*synth);
@@ -205,7 +214,13 @@ TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKit
                            allocationsWhileRendering = allocationCount; });
 
     juce::Random random (11);
-    const int instrumentMenuIds[] = { 11, 12, 31, 33, 51, 57, 77 };
+    std::vector<int> instrumentMenuIds;
+
+    for (const auto& item : itemsOf (synth->instrumentMenu, true))
+        if (item.subMenu == nullptr)
+            instrumentMenuIds.push_back (item.id);
+
+    MenuAnswers menus (*synth);
 
     for (int round = 0; round < 30; ++round)
     {
@@ -215,16 +230,13 @@ TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKit
         // Blocks full of notes find the new pitches before anything else changes.
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
-        const auto& state = round % 2 == 0 ? pitchedState : defaultState;
-        synth->setStateInformation (state.getData(), (int) state.getSize());
+        restore (*synth, round % 2 == 0 ? pitchedState : defaultState);
 
         synth->noteTrack = 1 + random.nextInt (MultiOutSynth::numTracks);
         synth->pendingNote = 36 + random.nextInt (40);
         synth->changenote();
 
-        const auto menuId = instrumentMenuIds[random.nextInt ((int) std::size (instrumentMenuIds))];
-        synth->showMenu = [menuId] (juce::PopupMenu&)
-        { return menuId; };
+        menus.standing = instrumentMenuIds[(size_t) random.nextInt ((int) instrumentMenuIds.size())];
         synth->instrumentTrack = 1 + random.nextInt (MultiOutSynth::numTracks);
         synth->openFileMenu();
 
@@ -242,5 +254,4 @@ TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKit
 
     EXPECT_GE (blocksCounted.load(), 200);
     EXPECT_EQ (allocationsWhileRendering.load(), 0);
-#endif
 }
