@@ -104,6 +104,30 @@ void switchOnEveryStageOfEveryOtherTrack (MultiOutSynth& synth)
     }
 }
 
+/** The instrument menu's items that give a track a sample, found by choosing each. */
+std::vector<int> instrumentItemsWithASample()
+{
+    auto probe = makeProcessor();
+    MenuAnswers answers (*probe);
+    std::vector<int> ids;
+
+    for (const auto& item : itemsOf (probe->instrumentMenu, true))
+    {
+        if (item.subMenu != nullptr)
+            continue;
+
+        const juce::SynthesiserSound::Ptr soundBefore = soundOf (*probe, 1); // held, so that no new sound takes its place
+        probe->instrumentTrack = 1;
+        answers.standing = item.id;
+        probe->openFileMenu();
+
+        if (soundOf (*probe, 1) != soundBefore.get())
+            ids.push_back (item.id);
+    }
+
+    return ids;
+}
+
 /** A processor prepared for short blocks, with every stage of every other
     track on; skipped where allocations cannot be counted.
 */
@@ -214,12 +238,8 @@ TEST_F (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndK
                            allocationsWhileRendering = allocationCount; });
 
     juce::Random random (11);
-    std::vector<int> instrumentMenuIds;
-
-    for (const auto& item : itemsOf (synth->instrumentMenu, true))
-        if (item.subMenu == nullptr)
-            instrumentMenuIds.push_back (item.id);
-
+    const auto instrumentMenuIds = instrumentItemsWithASample();
+    ASSERT_FALSE (instrumentMenuIds.empty());
     MenuAnswers menus (*synth);
 
     for (int round = 0; round < 30; ++round)

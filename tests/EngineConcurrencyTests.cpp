@@ -105,6 +105,18 @@ void hitPad (MultiOutSynth& synth, int track)
     synth.keyboardState.noteOn (1, synth.activeNotes[track - 1], synth.parameters.vol[track - 1]);
 }
 
+/** A state in which every track has another pitch and another instrument. */
+juce::MemoryBlock stateWithEveryTrackPitchedAndAnotherKit()
+{
+    return stateMadeBy ([] (MultiOutSynth& source)
+                        {
+                            for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+                            {
+                                setParameter (source, "pitch" + juce::String (track), (float) (track % 13 - 6));
+                                source.instrumentKeys[track - 1] = instrumentKeyChoices[track % 13];
+                            } });
+}
+
 /** A sampler sound that records the thread that destroys it. */
 class TracedSound : public juce::SamplerSound
 {
@@ -169,13 +181,7 @@ TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
 {
     auto synth = makeProcessor (defaultRate, 256);
 
-    const juce::MemoryBlock states[] = { stateOf (*synth), stateMadeBy ([] (MultiOutSynth& source)
-                                                                        {
-                                                                           for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
-                                                                           {
-                                                                               setParameter (source, "pitch" + juce::String (track), (float) (track % 13 - 6));
-                                                                               source.instrumentKeys[track - 1] = instrumentKeyChoices[track % 13];
-                                                                           } }) };
+    const juce::MemoryBlock states[] = { stateOf (*synth), stateWithEveryTrackPitchedAndAnotherKit() };
 
     RenderThread audio (*synth);
 
