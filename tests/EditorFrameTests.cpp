@@ -1,11 +1,14 @@
-#include "EditorTestFixture.h"
+#include "support/EditorFixture.h"
 
 #include "Images.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 using namespace editor_tests;
+using support::idOfItem;
 
 namespace
 {
@@ -31,6 +34,82 @@ struct SliderSpy : public juce::Slider::Listener
     void sliderValueChanged (juce::Slider*) override { ++calls; }
     int calls = 0;
 };
+
+/** A child as a failure names it: its text, or its name, and where it lies. */
+std::string describe (juce::Component& child)
+{
+    juce::String what = child.getName();
+
+    if (auto* button = dynamic_cast<juce::Button*> (&child))
+        what = "button \"" + button->getButtonText() + "\"";
+    else if (auto* label = dynamic_cast<juce::Label*> (&child))
+        what = "label \"" + label->getText() + "\"";
+
+    return (what + " at " + child.getBounds().toString()).toStdString();
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+/** How far a drawn window is from its golden picture. A pixel counts as
+    different when any channel is off by more than a rounding's worth: a few
+    such pixels are what another font rasteriser makes of the same text.
+*/
+struct PictureDifference
+{
+    static constexpr int channelTolerance = 16;
+    static constexpr int pixelsAllowed = 100;
+
+    bool sameSize = false;
+    int pixelsDifferent = 0;
+    juce::Point<int> first;
+
+    bool matches() const { return sameSize && pixelsDifferent <= pixelsAllowed; }
+
+    std::string describe() const
+    {
+        if (! sameSize)
+            return "the picture has another size";
+
+        return std::to_string (pixelsDifferent) + " pixels differ, the first at " + first.toString().toStdString();
+    }
+};
+
+PictureDifference differenceBetween (const juce::Image& drawn, const juce::Image& golden, juce::Rectangle<int> ignored)
+{
+    PictureDifference difference;
+    difference.sameSize = drawn.getBounds() == golden.getBounds();
+
+    if (! difference.sameSize)
+        return difference;
+
+    const juce::Image::BitmapData a (drawn, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (golden, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < drawn.getHeight(); ++y)
+    {
+        for (int x = 0; x < drawn.getWidth(); ++x)
+        {
+            if (ignored.contains (x, y))
+                continue;
+
+            const auto p = a.getPixelColour (x, y);
+            const auto q = b.getPixelColour (x, y);
+            const auto off = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                         std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+
+            if (off > PictureDifference::channelTolerance && difference.pixelsDifferent++ == 0)
+                difference.first = { x, y };
+        }
+    }
+
+    return difference;
+}
 
 std::vector<juce::Slider*> allSliders (Editor& e)
 {
@@ -93,70 +172,65 @@ TEST_F (EditorTest, OpensWithTheMasterKnobTrackOnesStripAndTheKitColumnAtRest)
     EXPECT_EQ (processor.instrumentButtons[0].getButtonText(), processor.instrumentKeys[0]);
 }
 
-TEST_F (EditorTest, EveryGroupSitsAtItsPlace)
+TEST_F (EditorTest, EveryControlLiesInsideTheWindow)
+{
+    auto& e = openEditor();
+    processor.notices.post ("Something to tell, so that the banner is a child too.");
+    ASSERT_EQ (e.noticeBanner.getParentComponent(), &e);
+
+    const auto window = e.getLocalBounds();
+
+    for (auto* child : e.getChildren())
+        if (child != &processor.keyboardComponent)
+            EXPECT_TRUE (window.contains (child->getBounds())) << describe (*child);
+
+    // A child that is never seen: it lies wholly below the window's bottom edge.
+    EXPECT_GE (processor.keyboardComponent.getY(), window.getBottom());
+}
+
+TEST_F (EditorTest, EveryTracksStripShowsEachControlInOnePlace)
 {
     auto& e = openEditor();
 
-    struct Row
+    for (auto part : allStripParts)
     {
-        const char* what;
-        juce::Component* component;
-        juce::Rectangle<int> bounds;
-    };
+        const auto place = e.stripControl (part, 1).getBounds();
+        EXPECT_FALSE (place.isEmpty()) << "part " << (int) part;
 
-    const Row fixed[] = {
-        { "Instrument", &e.instrumentCaption, { 264, 5, 80, 40 } },
-        { "track number", &e.trackNumberLabel, { 279, 30, 40, 40 } },
-        { "Track Name:", &e.trackNameCaption, { 722, 50, 100, 20 } },
-        { "Drum Kit:", &e.drumKitCaption, { 363, 100, 150, 40 } },
-        { "Hpf", &e.hpfCaption, { 598, 35, 70, 20 } },
-        { "Lpf", &e.lpfCaption, { 548, 35, 70, 20 } },
-        { "Rev", &e.revCaption, { 498, 35, 70, 20 } },
-        { "Pitch", &e.pitchCaption, { 395, 35, 70, 20 } },
-        { "Key", &e.keyCaption, { 523, 9, 50, 20 } },
-        { "Name", &e.nameCaption, { 422, 9, 50, 20 } },
-        { "Pan", &e.panCaption, { 444, 35, 70, 20 } },
-        { "Vol", &e.volCaption, { 313, 21, 70, 20 } },
-        { "Mute", &e.muteCaption, { 388, 12, 50, 20 } },
-        { "Master", &e.masterCaption, { 206, 42, 65, 65 } },
-        { "Drum Kits", &e.drumKitsCaption, { 735, 195, 70, 20 } },
-        { "Fx", &e.fxCaption, { 603, 12, 60, 20 } },
-        { "track name", &processor.trackNameLabel, { 722, 70, 100, 20 } },
-        { "kit name", &processor.kitNameLabel, { 361, 128, 150, 40 } },
-        { "kit name editor", &processor.kitNameEditor, { 578, 195, 100, 20 } },
-        { "keyboard", &processor.keyboardComponent, { 220, 638, 560, 70 } },
-        { "Save Kit", &e.saveKitButton, { 735, 230, 70, 20 } },
-        { "Cancel", &e.cancelButton, { 735, 270, 70, 20 } },
-        { "Save", &e.saveButton, { 735, 230, 70, 20 } },
-        { "Factory Kit", &e.factoryKitButton, { 735, 120, 70, 20 } },
-        { "User Kit", &e.userKitButton, { 735, 160, 70, 20 } },
-        { "Delete", &e.deleteKitButton, { 735, 270, 70, 20 } },
-        { "Delete?", &e.deletePromptButton, { 735, 230, 70, 20 } },
-        { "master knob", &e.levelSlider, { 206, 11, 65, 65 } },
-    };
+        for (int track = 2; track <= numTracks; ++track)
+            EXPECT_EQ (e.stripControl (part, track).getBounds(), place) << "part " << (int) part << " track " << track;
+    }
+}
 
-    for (const auto& row : fixed)
-        EXPECT_EQ (row.component->getBounds(), row.bounds) << row.what;
+TEST_F (EditorTest, TheWindowLooksAsItsGoldenPictureShows)
+{
+    // When the look changes on purpose, write the new picture and commit it:
+    //   ORVANDEL_UPDATE_GOLDEN=1 build/tests/OrvandelTests --gtest_filter=EditorTest.TheWindowLooksAsItsGoldenPictureShows
+    auto& e = openEditor();
+    const auto shot = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+    const auto goldenFile = juce::File (ORVANDEL_TEST_GOLDEN_DIR).getChildFile ("window.png");
 
-    const std::pair<StripPart, juce::Rectangle<int>> strip[] = {
-        { StripPart::volume, { 355, 15, 15, 60 } },
-        { StripPart::pitch, { 380, 35, 50, 50 } },
-        { StripPart::pan, { 430, 35, 50, 50 } },
-        { StripPart::reverb, { 490, 35, 50, 50 } },
-        { StripPart::lowPass, { 540, 35, 50, 50 } },
-        { StripPart::highPass, { 590, 35, 50, 50 } },
-        { StripPart::instrumentButton, { 440, 11, 100, 30 } },
-        { StripPart::mute, { 388, 12, 10, 10 } },
-        { StripPart::effects, { 614, 12, 10, 10 } },
-        { StripPart::highPassOn, { 584, 63, 8, 8 } },
-        { StripPart::lowPassOn, { 534, 63, 8, 8 } },
-        { StripPart::reverbOn, { 484, 63, 8, 8 } },
-        { StripPart::noteButton, { 543, 11, 60, 31 } },
-    };
+#if ! ORVANDEL_TESSIVOX
+    if (juce::SystemStats::getEnvironmentVariable ("ORVANDEL_UPDATE_GOLDEN", {}).isNotEmpty())
+    {
+        ASSERT_TRUE (writePng (shot, goldenFile)) << goldenFile.getFullPathName();
+        GTEST_SKIP() << "wrote " << goldenFile.getFullPathName();
+    }
+#endif
 
-    for (const auto& [part, bounds] : strip)
-        for (int track = 1; track <= numTracks; ++track)
-            EXPECT_EQ (e.stripControl (part, track).getBounds(), bounds) << "part " << (int) part << " track " << track;
+    const auto golden = juce::ImageFileFormat::loadFrom (goldenFile);
+    ASSERT_TRUE (golden.isValid()) << "no picture at " << goldenFile.getFullPathName();
+
+    // The flavours' windows differ only in the kit they start with: the label
+    // of track 17 names Tessivox's own instrument.
+    const auto ignored = ORVANDEL_TESSIVOX ? processor.instrumentLabelForTrack (17).getBounds() : juce::Rectangle<int>();
+    const auto difference = differenceBetween (shot, golden, ignored);
+
+    if (! difference.matches())
+        writePng (shot, juce::File::getCurrentWorkingDirectory().getChildFile (JucePlugin_Name "-window-as-drawn.png"));
+
+    EXPECT_TRUE (difference.matches()) << difference.describe() << "; the window as drawn is in "
+                                       << juce::File::getCurrentWorkingDirectory().getFullPathName();
 }
 
 TEST_F (EditorTest, CaptionsAndKitColumnCarryTheirTextsAndLooks)
@@ -335,7 +409,7 @@ TEST_F (EditorTest, TeardownLeavesNoListenerHandlerOrBindingBehind)
     EXPECT_EQ (parameterValue ("lpf5") >= 0.5f, ! wasOn);
     EXPECT_EQ ((bool) processor.parameters.isNo[4], ! wasOn);
 
-    menuAnswer = 2;
+    menus.standing = idOfItem (processor.noteMenu, processor.noteNameFor (36));
     click (processor.noteButtons[7]);
     EXPECT_EQ (processor.noteTrack, 8);
     EXPECT_EQ ((int) processor.activeNotes[7], 36);

@@ -1,4 +1,7 @@
-#include "EditorTestFixture.h"
+#include "support/EditorFixture.h"
+#include "support/Mouse.h"
+
+#include <map>
 
 using namespace editor_tests;
 
@@ -7,6 +10,12 @@ namespace
 juce::String idFor (const Family& family, int track)
 {
     return family.idPrefix + juce::String (track);
+}
+
+/** The note menu's item that gives a note, found by the note's name. */
+int noteItemFor (MultiOutSynth& processor, int note)
+{
+    return support::idOfItem (processor.noteMenu, processor.noteNameFor (note));
 }
 
 /** Every parameter's value, in the processor's parameter order. */
@@ -35,66 +44,53 @@ double anotherValueFor (const juce::Slider& slider)
     return std::abs (value - slider.getValue()) > 1.0e-9 ? value : slider.getMaximum();
 }
 
-juce::MouseEvent doubleClickOn (juce::Component& component)
-{
-    const auto centre = component.getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
-
-    return { juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys(),
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &component, &component, now, centre, now, 2, false };
-}
-
-struct SliderGroupStyle
-{
-    const char* name;
-    juce::Slider& (*slider) (Editor&, int track);
-    juce::Slider::SliderStyle style;
-    double minimum, maximum, step;
-    juce::Colour thumb;
-};
 } // namespace
 
 //==============================================================================
-TEST_F (EditorTest, SlidersHaveTheirStylesRangesSkewsAndColours)
+TEST_F (EditorTest, EveryKnobAndFaderSpansItsParametersRangeInItsOwnLook)
 {
     auto& e = openEditor();
 
-    const SliderGroupStyle groups[] = {
-        { "volume", [] (Editor& ed, int t) -> juce::Slider&
-          { return ed.volumeSliders[t - 1]; },
-          juce::Slider::LinearVertical, 0.0, 1.0, 0.01, juce::Colour (0xff8a2be2) },
-        { "pitch", [] (Editor& ed, int t) -> juce::Slider&
-          { return ed.pitchSliders[t - 1]; },
-          juce::Slider::RotaryVerticalDrag, -6.0, 6.0, 1.0, juce::Colour (0xff008000) },
-        { "pan", [] (Editor& ed, int t) -> juce::Slider&
-          { return ed.panSliders[t - 1]; },
-          juce::Slider::RotaryVerticalDrag, 0.0, 1.0, 0.05, juce::Colour (0xff808080) },
-        { "high", [] (Editor& ed, int t) -> juce::Slider&
-          { return ed.highSliders[t - 1]; },
-          juce::Slider::RotaryVerticalDrag, 50.0, 22000.0, 0.0, juce::Colour (0xff9acd32) },
-        { "notch", [] (Editor& ed, int t) -> juce::Slider&
-          { return ed.notchSliders[t - 1]; },
-          juce::Slider::RotaryVerticalDrag, 10.0, 10000.0, 0.0, juce::Colour (0xff9acd32) },
-        { "rev", [] (Editor& ed, int t) -> juce::Slider&
-          { return ed.revSliders[t - 1]; },
-          juce::Slider::RotaryVerticalDrag, 0.0, 0.3, 0.0, juce::Colour (0xffadd8e6) },
+    struct Look
+    {
+        juce::Slider::SliderStyle style;
+        juce::Colour thumb;
     };
 
-    for (const auto& group : groups)
+    const std::map<juce::String, Look> looks {
+        { "vol", { juce::Slider::LinearVertical, juce::Colour (0xff8a2be2) } },
+        { "pitch", { juce::Slider::RotaryVerticalDrag, juce::Colour (0xff008000) } },
+        { "pan", { juce::Slider::RotaryVerticalDrag, juce::Colour (0xff808080) } },
+        { "high", { juce::Slider::RotaryVerticalDrag, juce::Colour (0xff9acd32) } },
+        { "notch", { juce::Slider::RotaryVerticalDrag, juce::Colour (0xff9acd32) } },
+        { "rev", { juce::Slider::RotaryVerticalDrag, juce::Colour (0xffadd8e6) } },
+    };
+
+    const auto closeTo = [] (double expected)
+    { return 1.0e-6 * juce::jmax (1.0, std::abs (expected)); };
+
+    for (const auto& family : controlFamilies())
     {
+        if (family.isToggle)
+            continue;
+
+        const auto& look = looks.at (family.idPrefix);
+
         for (int track = 1; track <= numTracks; ++track)
         {
-            auto& s = group.slider (e, track);
-            const auto expectedMaximum = (juce::String (group.name) == "rev" && track == 1) ? 0.1 : group.maximum;
-            SCOPED_TRACE (juce::String (group.name) + " " + juce::String (track));
+            const auto id = idFor (family, track);
+            SCOPED_TRACE (id);
+            auto& s = dynamic_cast<juce::Slider&> (family.control (e, track));
+            const auto& range = parameter (id).getNormalisableRange();
 
-            EXPECT_EQ (s.getSliderStyle(), group.style);
-            EXPECT_DOUBLE_EQ (s.getMinimum(), group.minimum);
-            EXPECT_DOUBLE_EQ (s.getMaximum(), expectedMaximum);
-            EXPECT_DOUBLE_EQ (s.getInterval(), group.step);
-            EXPECT_EQ (s.findColour (juce::Slider::thumbColourId), group.thumb);
+            // Track 1's reverb knob reaches only a third of its parameter's range.
+            const auto top = id == "rev1" ? range.start + (range.end - range.start) / 3.0 : (double) range.end;
+
+            EXPECT_NEAR (s.getMinimum(), range.start, closeTo (range.start));
+            EXPECT_NEAR (s.getMaximum(), top, closeTo (top));
+            EXPECT_NEAR (s.getInterval(), range.interval, closeTo (range.interval));
+            EXPECT_EQ (s.getSliderStyle(), look.style);
+            EXPECT_EQ (s.findColour (juce::Slider::thumbColourId), look.thumb);
             EXPECT_EQ (s.getTextBoxPosition(), juce::Slider::NoTextBox);
         }
     }
@@ -106,9 +102,12 @@ TEST_F (EditorTest, SlidersHaveTheirStylesRangesSkewsAndColours)
         EXPECT_NEAR (e.notchSliders[track - 1].proportionOfLengthToValue (0.5), 1000.0, 1.0e-6);
     }
 
-    EXPECT_EQ (e.levelSlider.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
-    EXPECT_DOUBLE_EQ (e.levelSlider.getMaximum(), 1.5);
+    // The master knob moves in hundredths over its parameter's whole range.
+    const auto& level = parameter ("level").getNormalisableRange();
+    EXPECT_NEAR (e.levelSlider.getMinimum(), level.start, closeTo (level.start));
+    EXPECT_NEAR (e.levelSlider.getMaximum(), level.end, closeTo (level.end));
     EXPECT_DOUBLE_EQ (e.levelSlider.getInterval(), 0.01);
+    EXPECT_EQ (e.levelSlider.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
     EXPECT_EQ (e.levelSlider.findColour (juce::Slider::thumbColourId), juce::Colour (0xff8a2be2));
 }
 
@@ -205,7 +204,7 @@ TEST_F (EditorTest, DoubleClickReturnsEverySliderKindToItsParametersDefault)
         slider->setValue (anotherValueFor (*slider), juce::sendNotificationSync);
         ASSERT_NE (parameterValue (id), parameterDefault (id)) << id;
 
-        slider->mouseDoubleClick (doubleClickOn (*slider));
+        support::doubleClick (*slider);
 
         EXPECT_NEAR (slider->getValue(), parameterDefault (id), 1.0e-6) << id;
         EXPECT_NEAR (parameterValue (id), parameterDefault (id), 1.0e-6) << id;
@@ -317,23 +316,21 @@ TEST_F (EditorTest, NoteMenuChoicesSetTheTriggerNoteOfTheClickedTrackOnly)
     const auto fieldsBefore = allFields (processor.parameters);
 
     // "Default" restores track 5's own default note, whatever it was before.
-    menuAnswer = 60 - 34;
+    menus.standing = noteItemFor (processor, 60);
     click (processor.noteButtons[4]);
     ASSERT_EQ ((int) processor.activeNotes[4], 60);
 
-    menuAnswer = 1;
+    menus.standing = support::idOfItem (processor.noteMenu, "Default");
     click (processor.noteButtons[4]);
     EXPECT_EQ ((int) processor.activeNotes[4], 43);
     EXPECT_EQ (processor.noteButtons[4].getButtonText(), "G1");
-    EXPECT_EQ (shownMenus.back(), &processor.noteMenu);
+    EXPECT_EQ (menus.lastMenu(), &processor.noteMenu);
 
-    const std::pair<int, int> itemsAndNotes[] = { { 2, 36 }, { 49, 83 }, { 11, 45 } };
-
-    for (const auto& [item, note] : itemsAndNotes)
+    for (const auto note : { 36, 83, 45 })
     {
-        menuAnswer = item;
+        menus.standing = noteItemFor (processor, note);
         click (processor.noteButtons[9]);
-        EXPECT_EQ ((int) processor.activeNotes[9], note) << "item " << item;
+        EXPECT_EQ ((int) processor.activeNotes[9], note);
         EXPECT_EQ (processor.noteButtons[9].getButtonText(), processor.noteNameFor (note));
     }
 
@@ -345,7 +342,7 @@ TEST_F (EditorTest, NoteMenuChoicesSetTheTriggerNoteOfTheClickedTrackOnly)
             notesBefore.push_back (n);
 
         const auto note = 36 + (track * 7) % 48;
-        menuAnswer = note - 34;
+        menus.standing = noteItemFor (processor, note);
         click (processor.noteButtons[track - 1]);
 
         EXPECT_EQ (processor.noteTrack, track);
@@ -368,12 +365,12 @@ TEST_F (EditorTest, InstrumentMenuChoicesSetTheInstrumentOfTheClickedTrackOnly)
 
         // "Pandeiro2", or "Surdo" where the track already plays the second pandeiro.
         const auto choosePandeiro = keysBefore[(size_t) track - 1] != "Pand2";
-        menuAnswer = choosePandeiro ? 53 : 12;
+        menus.standing = support::idOfItem (processor.instrumentMenu, choosePandeiro ? "Pandeiro2" : "Surdo");
         click (processor.instrumentButtons[track - 1]);
 
         const juce::String expected = choosePandeiro ? "Pand2" : "Surdo";
         EXPECT_EQ (processor.instrumentTrack, track);
-        EXPECT_EQ (shownMenus.back(), &processor.instrumentMenu);
+        EXPECT_EQ (menus.lastMenu(), &processor.instrumentMenu);
 
         for (int other = 1; other <= numTracks; ++other)
             EXPECT_EQ (processor.instrumentKeys[other - 1], other == track ? expected : keysBefore[(size_t) other - 1])
@@ -388,7 +385,7 @@ TEST_F (EditorTest, InstrumentMenuChoicesSetTheInstrumentOfTheClickedTrackOnly)
 TEST_F (EditorTest, ADismissedMenuChangesNeitherNoteNorInstrument)
 {
     openEditor();
-    menuAnswer = 0;
+    menus.standing = 0;
 
     const int note = processor.activeNotes[11];
     const auto noteText = processor.noteButtons[11].getButtonText();
@@ -404,7 +401,12 @@ TEST_F (EditorTest, ADismissedMenuChangesNeitherNoteNorInstrument)
     EXPECT_EQ (processor.instrumentButtons[6].getButtonText(), key);
 
     // An id the note menu does not have is ignored like a dismissal.
-    menuAnswer = 50;
+    int highestId = 0;
+
+    for (const auto& item : support::itemsOf (processor.noteMenu))
+        highestId = juce::jmax (highestId, item.id);
+
+    menus.standing = highestId + 1;
     click (processor.noteButtons[11]);
     EXPECT_EQ ((int) processor.activeNotes[11], note);
 }

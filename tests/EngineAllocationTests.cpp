@@ -1,7 +1,10 @@
-#include "EngineTestSupport.h"
+#include "support/Menus.h"
+#include "support/Render.h"
+#include "support/State.h"
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 // Counts heap allocations made by the current thread, by interposing the C
 // allocator for the whole test program (JUCE's buffers and C++'s operator new
@@ -23,14 +26,18 @@
     #define ORVANDEL_COUNTS_ALLOCATIONS 0
 #endif
 
-using namespace EngineTest;
+using namespace support;
+
+namespace
+{
+// Without the interposed allocator these stay at zero, and the tests skip.
+thread_local bool countingAllocations = false;
+thread_local int allocationCount = 0;
+} // namespace
 
 #if ORVANDEL_COUNTS_ALLOCATIONS
 namespace
 {
-thread_local bool countingAllocations = false;
-thread_local int allocationCount = 0;
-
 void noteAllocation() noexcept
 {
     if (countingAllocations)
@@ -68,6 +75,7 @@ extern "C"
         return __libc_realloc (block, size);
     }
 }
+#endif
 
 namespace
 {
@@ -81,28 +89,67 @@ int allocationsDuring (Function&& function)
     countingAllocations = false;
     return allocationCount;
 }
-} // namespace
-#endif
 
-//==============================================================================
-TEST (EngineAllocation, BlocksWithNotesEffectsAndOverlongLengthsAllocateNothing)
+/** Every effect stage of every other track on, so that blocks run them all. */
+void switchOnEveryStageOfEveryOtherTrack (MultiOutSynth& synth)
 {
-#if ! ORVANDEL_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting needs the plain glibc allocator";
-#else
-    const int preparedSize = 256;
-    auto synth = makeProcessor (defaultRate, preparedSize);
-
     for (int index = 0; index < MultiOutSynth::numTracks; index += 2)
     {
-        synth->parameters.eff[index] = true;
-        synth->parameters.isHi[index] = true;
-        synth->parameters.isNo[index] = true;
-        synth->parameters.isRev[index] = true;
-        synth->parameters.rev[index] = 0.2f;
-        synth->parameters.notch[index] = 5000.0f;
+        synth.parameters.eff[index] = true;
+        synth.parameters.isHi[index] = true;
+        synth.parameters.isNo[index] = true;
+        synth.parameters.isRev[index] = true;
+        synth.parameters.rev[index] = 0.2f;
+        synth.parameters.notch[index] = 5000.0f;
+    }
+}
+
+/** The instrument menu's items that give a track a sample, found by choosing each. */
+std::vector<int> instrumentItemsWithASample()
+{
+    auto probe = makeProcessor();
+    MenuAnswers answers (*probe);
+    std::vector<int> ids;
+
+    for (const auto& item : itemsOf (probe->instrumentMenu, true))
+    {
+        if (item.subMenu != nullptr)
+            continue;
+
+        const juce::SynthesiserSound::Ptr soundBefore = soundOf (*probe, 1); // held, so that no new sound takes its place
+        probe->instrumentTrack = 1;
+        answers.standing = item.id;
+        probe->openFileMenu();
+
+        if (soundOf (*probe, 1) != soundBefore.get())
+            ids.push_back (item.id);
     }
 
+    return ids;
+}
+
+/** A processor prepared for short blocks, with every stage of every other
+    track on; skipped where allocations cannot be counted.
+*/
+class EngineAllocation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! ORVANDEL_COUNTS_ALLOCATIONS)
+            GTEST_SKIP() << "allocation counting needs the plain glibc allocator";
+
+        switchOnEveryStageOfEveryOtherTrack (*synth);
+    }
+
+    static constexpr int preparedSize = 256;
+    std::unique_ptr<MultiOutSynth> synth = makeProcessor (defaultRate, preparedSize);
+};
+} // namespace
+
+//==============================================================================
+TEST_F (EngineAllocation, BlocksWithNotesEffectsAndOverlongLengthsAllocateNothing)
+{
     juce::AudioBuffer<float> buffer (2, 4 * preparedSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
@@ -134,53 +181,27 @@ TEST (EngineAllocation, BlocksWithNotesEffectsAndOverlongLengthsAllocateNothing)
     // thread, and that does allocate: the counter does see it.
     synth->parameters.pit[0] = 3;
     EXPECT_GT (playBlock (preparedSize, 0), 0);
-#endif
 }
 
-TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKitsAllocatesNothing)
+TEST_F (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKitsAllocatesNothing)
 {
-#if ! ORVANDEL_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting needs the plain glibc allocator";
-#else
     // This thread plays the message thread: it changes pitches through their
     // parameters, restores states, applies kits, chooses notes and instruments
     // and hits pads, while a second thread renders blocks full of notes and
     // counts what it allocates.
-    constexpr int preparedSize = 256;
-    auto synth = makeProcessor (defaultRate, preparedSize);
-
-    for (int index = 0; index < MultiOutSynth::numTracks; index += 2)
-    {
-        synth->parameters.eff[index] = true;
-        synth->parameters.isHi[index] = true;
-        synth->parameters.isNo[index] = true;
-        synth->parameters.isRev[index] = true;
-    }
-
-    const auto setParameter = [&] (const juce::String& id, float value)
-    {
-        auto* parameter = synth->valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    };
-
     // Two states to alternate between: every track pitched with another kit,
     // and the defaults.
-    juce::MemoryBlock defaultState, pitchedState;
-    synth->getStateInformation (defaultState);
-    {
-        auto source = makeProcessor();
-        const char* const keys[] = { "Crash", "Cajon1", "Surdo", "HiHat" };
+    const auto defaultState = stateOf (*synth);
+    const auto pitchedState = stateMadeBy ([] (MultiOutSynth& source)
+                                           {
+                                               const char* const keys[] = { "Crash", "Cajon1", "Surdo", "HiHat" };
 
-        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
-        {
-            auto* parameter = source->valueTreeState.getParameter ("pitch" + juce::String (track));
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) (track % 13 - 6)));
-            source->instrumentKeys[track - 1] = keys[track % 4];
-            source->userNotes[track - 1] = 40 + track;
-        }
-
-        source->getStateInformation (pitchedState);
-    }
+                                               for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+                                               {
+                                                   setParameter (source, "pitch" + juce::String (track), (float) (track % 13 - 6));
+                                                   source.instrumentKeys[track - 1] = keys[track % 4];
+                                                   source.userNotes[track - 1] = 40 + track;
+                                               } });
 
     std::atomic<bool> shouldStop { false };
     std::atomic<int> blocksCounted { 0 }, allocationsWhileRendering { -1 };
@@ -217,26 +238,25 @@ TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKit
                            allocationsWhileRendering = allocationCount; });
 
     juce::Random random (11);
-    const int instrumentMenuIds[] = { 11, 12, 31, 33, 51, 57, 77 };
+    const auto instrumentMenuIds = instrumentItemsWithASample();
+    ASSERT_FALSE (instrumentMenuIds.empty());
+    MenuAnswers menus (*synth);
 
     for (int round = 0; round < 30; ++round)
     {
         for (int change = 0; change < 4; ++change)
-            setParameter ("pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
+            setParameter (*synth, "pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
 
         // Blocks full of notes find the new pitches before anything else changes.
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
 
-        const auto& state = round % 2 == 0 ? pitchedState : defaultState;
-        synth->setStateInformation (state.getData(), (int) state.getSize());
+        restore (*synth, round % 2 == 0 ? pitchedState : defaultState);
 
         synth->noteTrack = 1 + random.nextInt (MultiOutSynth::numTracks);
         synth->pendingNote = 36 + random.nextInt (40);
         synth->changenote();
 
-        const auto menuId = instrumentMenuIds[random.nextInt ((int) std::size (instrumentMenuIds))];
-        synth->showMenu = [menuId] (juce::PopupMenu&)
-        { return menuId; };
+        menus.standing = instrumentMenuIds[(size_t) random.nextInt ((int) instrumentMenuIds.size())];
         synth->instrumentTrack = 1 + random.nextInt (MultiOutSynth::numTracks);
         synth->openFileMenu();
 
@@ -254,5 +274,4 @@ TEST (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndKit
 
     EXPECT_GE (blocksCounted.load(), 200);
     EXPECT_EQ (allocationsWhileRendering.load(), 0);
-#endif
 }

@@ -1,9 +1,10 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 
 #include <atomic>
 #include <thread>
 
-using namespace EngineTest;
+using namespace support;
 
 namespace
 {
@@ -75,6 +76,19 @@ private:
     std::thread thread;
 };
 
+/** What every render under changes must keep: enough blocks, all of them
+    finite, every MIDI buffer emptied, and each track left with one sound.
+*/
+void expectRenderedSafely (const RenderThread& audio, MultiOutSynth& synth)
+{
+    EXPECT_GE (audio.blocksRendered.load(), 50);
+    EXPECT_TRUE (audio.outputStayedFinite.load());
+    EXPECT_TRUE (audio.midiAlwaysEmptied.load());
+
+    for (auto& track : synth.synths)
+        EXPECT_EQ (track.getNumSounds(), 1);
+}
+
 /** What a pad click does on the message thread: rebuild a track whose pitch
     changed, then queue its note at its volume.
 */
@@ -91,10 +105,16 @@ void hitPad (MultiOutSynth& synth, int track)
     synth.keyboardState.noteOn (1, synth.activeNotes[track - 1], synth.parameters.vol[track - 1]);
 }
 
-void setParameter (MultiOutSynth& synth, const juce::String& id, float value)
+/** A state in which every track has another pitch and another instrument. */
+juce::MemoryBlock stateWithEveryTrackPitchedAndAnotherKit()
 {
-    auto* parameter = synth.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    return stateMadeBy ([] (MultiOutSynth& source)
+                        {
+                            for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+                            {
+                                setParameter (source, "pitch" + juce::String (track), (float) (track % 13 - 6));
+                                source.instrumentKeys[track - 1] = instrumentKeyChoices[track % 13];
+                            } });
 }
 
 /** A sampler sound that records the thread that destroys it. */
@@ -154,31 +174,14 @@ TEST (EngineConcurrency, RenderingWhileTheMessageThreadMovesParametersRebuildsTr
 
     audio.stopAndJoin();
 
-    EXPECT_GE (audio.blocksRendered.load(), 50);
-    EXPECT_TRUE (audio.outputStayedFinite.load());
-    EXPECT_TRUE (audio.midiAlwaysEmptied.load());
-
-    for (auto& track : synth->synths)
-        EXPECT_EQ (track.getNumSounds(), 1);
+    expectRenderedSafely (audio, *synth);
 }
 
 TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
 {
     auto synth = makeProcessor (defaultRate, 256);
 
-    juce::MemoryBlock states[2];
-    synth->getStateInformation (states[0]);
-    {
-        auto source = makeProcessor();
-
-        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
-        {
-            setParameter (*source, "pitch" + juce::String (track), (float) (track % 13 - 6));
-            source->instrumentKeys[track - 1] = instrumentKeyChoices[track % 13];
-        }
-
-        source->getStateInformation (states[1]);
-    }
+    const juce::MemoryBlock states[] = { stateOf (*synth), stateWithEveryTrackPitchedAndAnotherKit() };
 
     RenderThread audio (*synth);
 
@@ -199,8 +202,7 @@ TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
 
     for (int round = 0; round < 30; ++round)
     {
-        const auto& state = states[round % 2];
-        synth->setStateInformation (state.getData(), (int) state.getSize());
+        restore (*synth, states[round % 2]);
 
         for (int change = 0; change < 3; ++change)
             setParameter (*synth, "pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
@@ -213,12 +215,7 @@ TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
     elsewhere.join();
     audio.stopAndJoin();
 
-    EXPECT_GE (audio.blocksRendered.load(), 50);
-    EXPECT_TRUE (audio.outputStayedFinite.load());
-    EXPECT_TRUE (audio.midiAlwaysEmptied.load());
-
-    for (auto& track : synth->synths)
-        EXPECT_EQ (track.getNumSounds(), 1);
+    expectRenderedSafely (audio, *synth);
 }
 
 TEST (EngineConcurrency, AReplacedSoundIsFreedOnTheMessageThreadOnceNoVoicePlaysIt)
@@ -228,8 +225,7 @@ TEST (EngineConcurrency, AReplacedSoundIsFreedOnTheMessageThreadOnceNoVoicePlays
 
     {
         const auto sine = makeSineWav (440.0, 44100.0, 0.5, 0.5f);
-        std::unique_ptr<juce::AudioFormatReader> reader (
-            juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (sine->bytes, false), true));
+        const auto reader = wavReader (sine->sample);
         synth->synths[0].handOver (new TracedSound (*reader, 36, destroyedOn));
     }
 

@@ -1,8 +1,9 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 
 #include <complex>
 
-using namespace EngineTest;
+using namespace support;
 
 namespace
 {
@@ -137,10 +138,7 @@ TEST (EngineEffects, SwitchingTheReverbOffCutsItsTailAndOnResumesIt)
 
         EXPECT_GT (sumOfMagnitudes (afterPause, 0), 0.0);
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < resumed; ++i)
-                ASSERT_EQ (afterPause.getSample (channel, i), withoutPause.getSample (channel, i))
-                    << "resumes where it stopped: channel " << channel << " sample " << i;
+        EXPECT_TRUE (sameAudio (afterPause, withoutPause)) << "resumes where it stopped";
     }
 }
 
@@ -159,11 +157,10 @@ TEST (EngineEffects, TheEffectsSwitchOffDisablesAllThreeStages)
     const auto disabled = render (*stagesOnEffectsOff, 22050, hit);
     const auto enabled = render (*stagesOnEffectsOn, 22050, hit);
 
+    EXPECT_TRUE (sameAudio (disabled, expected));
+
     for (int channel = 0; channel < 2; ++channel)
     {
-        for (int i = 0; i < 22050; ++i)
-            ASSERT_EQ (disabled.getSample (channel, i), expected.getSample (channel, i)) << channel << " " << i;
-
         EXPECT_GT (std::abs (sumOfMagnitudes (enabled, channel) - sumOfMagnitudes (expected, channel)),
                    0.1 * sumOfMagnitudes (expected, channel));
     }

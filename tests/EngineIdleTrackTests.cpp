@@ -1,8 +1,9 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 
 #include <functional>
 
-using namespace EngineTest;
+using namespace support;
 
 // Idle tracks skip their filters and reverbs, coefficients are made only when
 // a cut-off moves, and each track hears only the events it answers. None of
@@ -14,12 +15,6 @@ namespace
 {
 constexpr int blockSize = 512;
 constexpr int sixteenth = 5512; // samples, at 120 bpm
-
-void setParameter (MultiOutSynth& synth, const juce::String& id, float value)
-{
-    auto* parameter = synth.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 void setStages (MultiOutSynth& synth, int track, bool effects, bool highPass, bool lowPass, bool reverb)
 {
@@ -38,8 +33,6 @@ struct Pattern
     std::function<void (MultiOutSynth&)> setUp;
     std::function<void (MultiOutSynth&, int block)> beforeBlock; // as the message thread would, between blocks
 };
-
-juce::MidiMessage noteOff (int note) { return juce::MidiMessage::noteOff (1, note); }
 
 /** Most tracks on most sixteenths, each hit a little off the grid so that the
     hits of different tracks fall within a few samples of each other and of
@@ -266,9 +259,6 @@ TEST (EngineIdleTracks, RenderExactlyAsWhenEveryStageRunsEveryBlock)
         const auto everyStage = renderPattern (pattern, true);
         ASSERT_GT (optimised.getMagnitude (0, optimised.getNumSamples()), 0.0f) << pattern.name;
 
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < optimised.getNumSamples(); ++i)
-                ASSERT_EQ (optimised.getSample (channel, i), everyStage.getSample (channel, i))
-                    << pattern.name << ": channel " << channel << ", sample " << i << " (block " << i / blockSize << ")";
+        EXPECT_TRUE (sameAudio (optimised, everyStage, 0.0f, blockSize)) << pattern.name;
     }
 }

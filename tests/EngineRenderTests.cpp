@@ -1,8 +1,9 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 
 #include <functional>
 
-using namespace EngineTest;
+using namespace support;
 
 namespace
 {
@@ -146,43 +147,106 @@ TEST (EngineRender, MutingReleasesARingingNoteAndKeepsTheTrackSilent)
     }
 }
 
-TEST (EngineRender, PanSplitsATrackBetweenLeftAndRight)
+TEST (EngineRender, ANoteOnFromAnyChannelPlaysItsTrackAsFromTheFirst)
 {
-    const auto hardLeft = renderHit ([] (MultiOutSynth& s)
-                                     { s.parameters.pann[0] = 0.0f; },
-                                     noteOn (36, 127));
-    const auto centre = renderHit ([] (MultiOutSynth& s)
-                                   { s.parameters.pann[0] = 0.5f; },
-                                   noteOn (36, 127));
-    const auto hardRight = renderHit ([] (MultiOutSynth& s)
-                                      { s.parameters.pann[0] = 1.0f; },
-                                      noteOn (36, 127));
+    const auto fromFirst = renderHit ([] (MultiOutSynth&) {}, noteOn (36, 100, 1));
+    ASSERT_FALSE (isSilent (fromFirst));
 
-    EXPECT_GT (sumOfMagnitudes (hardLeft, 0), 0.0);
-    EXPECT_TRUE (isSilent (hardLeft, 1));
-    EXPECT_TRUE (isSilent (hardRight, 0));
-    EXPECT_GT (sumOfMagnitudes (hardRight, 1), 0.0);
+    for (const auto channel : { 2, 10, 16 })
+        EXPECT_TRUE (sameAudio (renderHit ([] (MultiOutSynth&) {}, noteOn (36, 100, channel)), fromFirst)) << "channel " << channel;
+}
 
-    for (int i = 0; i < hitLength; ++i)
+TEST (EngineRender, ANoteOffOrAZeroVelocityNoteOnReleasesARingingTrackOverTheRelease)
+{
+    // The surdo rings for a whole second; released at 0.1 s, it fades out over
+    // the sound's 0.1 s release and is silent from then on. A note-off acts
+    // only on the channel of its note-on, which the track keeps.
+    constexpr int releaseAt = 4410;
+    constexpr int releaseLength = 4410;
+    constexpr int length = releaseAt + 2 * releaseLength;
+
+    const struct
     {
-        ASSERT_FLOAT_EQ (centre.getSample (0, i), 0.5f * hardLeft.getSample (0, i)) << i;
-        ASSERT_FLOAT_EQ (centre.getSample (1, i), 0.5f * hardRight.getSample (1, i)) << i;
+        const char* name;
+        int noteOnChannel;
+        juce::MidiMessage release;
+        bool releases;
+    } rows[] = {
+        { "a note-off", 1, noteOff (36), true },
+        { "a note-on at velocity 0", 1, noteOn (36, 0), true },
+        { "a note-off on channel 10, after a note-on there", 10, noteOff (36, 10), true },
+        { "a note-on at velocity 0 on channel 10, after a note-on there", 10, noteOn (36, 0, 10), true },
+        { "a note-off on channel 1, after a note-on on channel 10", 10, noteOff (36, 1), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto hit = noteOn (36, 127, row.noteOnChannel);
+
+        auto ringing = makeProcessor();
+        const auto unreleased = render (*ringing, length, { { 0, hit } });
+        ASSERT_GT (sumOfMagnitudes (unreleased, 0, releaseAt + releaseLength), 0.0);
+
+        auto synth = makeProcessor();
+        const auto released = render (*synth, length, { { 0, hit }, { releaseAt, row.release } });
+
+        if (! row.releases)
+        {
+            EXPECT_TRUE (sameAudio (released, unreleased));
+            continue;
+        }
+
+        // The gain falls in a straight line from 1 to 0 over the release:
+        // measured over short windows against the sound left ringing.
+        for (const auto windowStart : { 0, releaseLength / 2, releaseLength - 441 })
+        {
+            const auto start = releaseAt + windowStart, end = start + 441;
+            const auto expectedGain = 1.0 - (windowStart + 220.5) / releaseLength;
+
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_NEAR (sumOfMagnitudes (released, channel, start, end) / sumOfMagnitudes (unreleased, channel, start, end), expectedGain, 0.02)
+                    << "channel " << channel << ", " << windowStart << " samples into the release";
+        }
+
+        EXPECT_TRUE (isSilent (released, 0, releaseAt + releaseLength + 32)) << "silent once released";
+        EXPECT_TRUE (isSilent (released, 1, releaseAt + releaseLength + 32)) << "silent once released";
     }
 }
 
-TEST (EngineRender, MasterLevelScalesTheMixAndZeroSilencesIt)
+TEST (EngineRender, PanAndMasterLevelScaleEachSide)
 {
-    const auto atDefault = renderHit ([] (MultiOutSynth&) {}, noteOn (36, 127));
-    const auto atFull = renderHit ([] (MultiOutSynth& s)
-                                   { s.parameters.level = 1.5f; },
-                                   noteOn (36, 127));
-    const auto atZero = renderHit ([] (MultiOutSynth& s)
-                                   { s.parameters.level = 0.0f; },
-                                   noteOn (36, 127));
+    // Measured against the defaults: a centred pan gives each side half of
+    // the track, and the master level is 0.75.
+    const auto reference = renderHit ([] (MultiOutSynth&) {}, noteOn (36, 127));
+    const auto tolerance = 1.0e-6f * peakOf (reference);
 
-    EXPECT_NEAR (sumOfMagnitudes (atFull, 0) / sumOfMagnitudes (atDefault, 0), 2.0, 1.0e-5);
-    EXPECT_TRUE (isSilent (atZero, 0));
-    EXPECT_TRUE (isSilent (atZero, 1));
+    const struct
+    {
+        const char* name;
+        float pan, level;
+        float leftGain, rightGain; // against the reference
+    } rows[] = {
+        { "hard left", 0.0f, 0.75f, 2.0f, 0.0f },
+        { "a quarter from the left", 0.25f, 0.75f, 1.5f, 0.5f },
+        { "centred", 0.5f, 0.75f, 1.0f, 1.0f },
+        { "hard right", 1.0f, 0.75f, 0.0f, 2.0f },
+        { "master at its top", 0.5f, 1.5f, 2.0f, 2.0f },
+        { "master at zero", 0.5f, 0.0f, 0.0f, 0.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto rendered = renderHit ([&row] (MultiOutSynth& s)
+                                         {
+                                             s.parameters.pann[0] = row.pan;
+                                             s.parameters.level = row.level; },
+                                         noteOn (36, 127));
+
+        EXPECT_TRUE (sameAudio (rendered, scaled (reference, row.leftGain, row.rightGain), tolerance)) << row.name;
+        EXPECT_EQ (isSilent (rendered, 0), row.leftGain == 0.0f) << row.name;
+        EXPECT_EQ (isSilent (rendered, 1), row.rightGain == 0.0f) << row.name;
+    }
 }
 
 TEST (EngineRender, ChannelsBeyondTheFirstTwoStaySilent)
@@ -230,14 +294,12 @@ TEST (EngineRender, ABlockWithNothingToPlayIsSilentAndSkipsTheMix)
 
 TEST (EngineRender, AnUnpreparedProcessorRendersSilenceAndEmptiesTheMidi)
 {
-    testing::internal::CaptureStdout();
-    MultiOutSynth synth;
-    testing::internal::GetCapturedStdout();
+    auto synth = makeUnpreparedProcessor();
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     midi.addEvent (noteOn (36, 127), 0);
-    synth.processBlock (buffer, midi);
+    synth->processBlock (buffer, midi);
 
     EXPECT_TRUE (midi.isEmpty());
     EXPECT_TRUE (isSilent (buffer, 0));
@@ -272,8 +334,5 @@ TEST (EngineRender, ABlockLongerThanPreparedRendersLikeTheSameAudioInPreparedBlo
 
     EXPECT_GT (sumOfMagnitudes (fromLong, 0, 1999, 2200), 0.0);
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < 6000; ++i)
-            ASSERT_NEAR (fromLong.getSample (channel, i), fromPrepared.getSample (channel, i), 1.0e-5f)
-                << "channel " << channel << " sample " << i;
+    EXPECT_TRUE (sameAudio (fromLong, fromPrepared, 1.0e-5f));
 }

@@ -1,33 +1,15 @@
-#include "EngineTestSupport.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 #include "PluginEditor.h"
 
-using namespace EngineTest;
+#include <set>
+#include <string>
+
+using namespace support;
 
 namespace
 {
 const juce::String debugLine = "abre pela primeira vezzzzzzzzzzzz linha 373";
-
-const int defaultKitNotes[MultiOutSynth::numTracks] = { 36, 38, 40, 41, 43, 45, 47, 48, 50, 52,
-                                                        53, 55, 57, 59, 60, 62, 64, 65, 67, 69 };
-
-const char* const defaultKitKeys[MultiOutSynth::numTracks] = {
-    "Surdo", "Bdrum", "Tamb", "Pand1", "Pand2", "Shaker", "Cuica1", "Cuica2", "Surdo", "Bdrum",
-    "Agogo1", "HiHat", "Crash", "Shaker", "Cuica1", "Cuica2", ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1",
-    "Agogo2", "Cuica1", "Cuica2"
-};
-
-// Read the other way round from the label assignment: the track each element
-// of instrumentLabels belongs to.
-const int trackOfLabelElement[MultiOutSynth::numTracks] = { 1, 2, 4, 10, 11, 13, 16, 3, 5, 6,
-                                                            7, 8, 9, 12, 14, 15, 17, 18, 19, 20 };
-
-std::unique_ptr<MultiOutSynth> constructCapturingOutput (juce::String& output)
-{
-    testing::internal::CaptureStdout();
-    auto synth = std::make_unique<MultiOutSynth>();
-    output = testing::internal::GetCapturedStdout();
-    return synth;
-}
 } // namespace
 
 //==============================================================================
@@ -35,8 +17,9 @@ TEST (EngineShell, NewProcessorWritesTheDebugLineOnceWithoutLineBreakEveryTime)
 {
     for (int construction = 0; construction < 2; ++construction)
     {
-        juce::String output;
-        auto synth = constructCapturingOutput (output);
+        std::unique_ptr<MultiOutSynth> synth;
+        const auto output = captureStdout ([&]
+                                           { synth = std::make_unique<MultiOutSynth>(); });
         EXPECT_EQ (output, debugLine) << "construction " << construction;
     }
 }
@@ -51,16 +34,29 @@ TEST (EngineShell, NewProcessorHasTwentySamplersOfThreeVoicesAndOneSound)
         EXPECT_EQ (track.getNumVoices(), 3) << "track " << index + 1;
         ASSERT_EQ (track.getNumSounds(), 1) << "track " << index + 1;
 
-        // The one sound answers the track's trigger note and nothing else.
+        // The one sound answers the track's trigger note, its default, and nothing else.
         auto* sound = track.getSound (0).get();
         EXPECT_NE (dynamic_cast<juce::SamplerSound*> (sound), nullptr);
-        EXPECT_EQ (synth->activeNotes[index], defaultKitNotes[index]);
+        EXPECT_EQ (synth->activeNotes[index], synth->defaultNotes[index]);
 
         for (int note = 0; note < 128; ++note)
-            EXPECT_EQ (sound->appliesToNote (note), note == defaultKitNotes[index]) << "track " << index + 1 << " note " << note;
+            EXPECT_EQ (sound->appliesToNote (note), note == synth->defaultNotes[index]) << "track " << index + 1 << " note " << note;
 
         for (int voice = 0; voice < 3; ++voice)
             EXPECT_NE (dynamic_cast<juce::SamplerVoice*> (track.getVoice (voice)), nullptr);
+    }
+}
+
+TEST (EngineShell, EachDefaultNoteIsOneTheNoteMenuOffersAndPlaysOneTrackOnly)
+{
+    auto synth = makeProcessor();
+    std::set<int> notes;
+
+    for (int index = 0; index < MultiOutSynth::numTracks; ++index)
+    {
+        const auto note = synth->defaultNotes[index];
+        EXPECT_FALSE (synth->noteNameFor (note).isEmpty()) << "track " << index + 1 << ": note " << note << " has no name";
+        EXPECT_TRUE (notes.insert (note).second) << "track " << index + 1 << ": note " << note << " plays another track too";
     }
 }
 
@@ -88,31 +84,42 @@ TEST (EngineShell, NewProcessorCarriesTheDefaultKit)
 
     for (int index = 0; index < MultiOutSynth::numTracks; ++index)
     {
-        EXPECT_EQ (synth->instrumentKeys[index], defaultKitKeys[index]);
-        EXPECT_EQ (synth->instrumentButtons[index].getButtonText(), defaultKitKeys[index]);
+        SCOPED_TRACE ("track " + std::to_string (index + 1));
+        const auto& key = synth->instrumentKeys[index];
+
+        // A kit only uses keys the app has a sample for.
+        ASSERT_NE (MultiOutSynth::findSampleForKey (key), nullptr) << key;
+        EXPECT_EQ (synth->sampleData[index].load(), MultiOutSynth::findSampleForKey (key));
+        EXPECT_EQ (synth->instrumentButtons[index].getButtonText(), key);
+        EXPECT_EQ (synth->instrumentLabelForTrack (index + 1).getText(), key);
         EXPECT_TRUE (synth->noteButtons[index].getButtonText().isEmpty());
-        EXPECT_EQ (synth->userNotes[index], defaultKitNotes[index]);
+        EXPECT_EQ (synth->userNotes[index], synth->defaultNotes[index]);
         EXPECT_EQ (synth->appliedPitch[index], 0);
-        EXPECT_EQ (synth->sampleData[index].load(), MultiOutSynth::findSampleForKey (defaultKitKeys[index]));
 
         for (int kit = 0; kit < MultiOutSynth::numUserKits; ++kit)
-            EXPECT_EQ (synth->userKitNotes[kit][index], defaultKitNotes[index]);
+            EXPECT_EQ (synth->userKitNotes[kit][index], synth->defaultNotes[index]);
     }
 }
 
-TEST (EngineShell, InstrumentLabelsFollowTheTrackLabelAssignment)
+TEST (EngineShell, EveryTrackNamesItsInstrumentOnALabelOfItsOwn)
 {
+    // Keys all different, so that a label shared or left out shows. Which
+    // label lies on which pad is the editor's to show (see the pad tests).
     auto synth = makeProcessor();
+    std::set<juce::String> keys, shown;
 
-    for (int element = 0; element < MultiOutSynth::numTracks; ++element)
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
     {
-        const auto track = trackOfLabelElement[element];
-        EXPECT_EQ (MultiOutSynth::instrumentLabelIndexForTrack (track), element);
-        EXPECT_EQ (synth->instrumentLabels[element].getText(), defaultKitKeys[track - 1]) << "element " << element;
+        synth->instrumentKeys[track - 1] = "Key" + juce::String (track);
+        keys.insert (synth->instrumentKeys[track - 1]);
     }
 
-    EXPECT_EQ (synth->instrumentLabels[7].getText(), "Tamb");
-    EXPECT_EQ (synth->instrumentLabels[2].getText(), "Pand1");
+    synth->trackPlay();
+
+    for (auto& label : synth->instrumentLabels)
+        shown.insert (label.getText());
+
+    EXPECT_EQ (shown, keys);
 }
 
 TEST (EngineShell, PadsKeyboardAndWidgetsAreBuiltAsTheEditorExpects)

@@ -1,50 +1,31 @@
-#include "EngineTestSupport.h"
-#include "Images.h"
+#include "support/Render.h"
+#include "support/Samples.h"
 
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
-using namespace EngineTest;
+using namespace support;
 
 namespace
 {
-struct KeyAndSample
+// The instrument keys that saved kits and states hold: every kit saved so far
+// is read back by these names.
+const char* const storedKeys[] = { "Surdo", "Bdrum", "Tamb", "Pand1", "Pand2", "Shaker", "Cuica1",
+                                   "Cuica2", "Crash", "HiHat", "Agogo1", "Agogo2", "Cajon1" };
+
+/** The keys of storedKeys this flavour has a sample for: all but the cajón's in Tessivox. */
+std::vector<juce::String> keysWithASample()
 {
-    const char* key;
-    const char* data;
-    int size;
-};
+    std::vector<juce::String> keys;
 
-const KeyAndSample expectedMap[] = {
-    { "Surdo", Images::surdo1_wav, Images::surdo1_wavSize },
-    { "Bdrum", Images::bdrum_wav, Images::bdrum_wavSize },
-    { "Tamb", Images::tamborim_wav, Images::tamborim_wavSize },
-    { "Pand1", Images::pandeiro1_wav, Images::pandeiro1_wavSize },
-    { "Pand2", Images::pandeiro2_wav, Images::pandeiro2_wavSize },
-    { "Shaker", Images::shaker_wav, Images::shaker_wavSize },
-    { "Cuica1", Images::cuica1_wav, Images::cuica1_wavSize },
-    { "Cuica2", Images::cuica2_wav, Images::cuica2_wavSize },
-    { "Crash", Images::crash_wav, Images::crash_wavSize },
-    { "HiHat", Images::hh_wav, Images::hh_wavSize },
-    { "Agogo1", Images::agogo1_wav, Images::agogo1_wavSize },
-    { "Agogo2", Images::agogo2_wav, Images::agogo2_wavSize },
-#if ! ORVANDEL_TESSIVOX
-    { "Cajon1", Images::cajon1b_wav, Images::cajon1b_wavSize },
-#endif
-};
+    for (const auto* key : storedKeys)
+        if (! (ORVANDEL_TESSIVOX && juce::String (key) == "Cajon1"))
+            keys.push_back (key);
 
-juce::SynthesiserSound* soundOf (MultiOutSynth& synth, int track)
-{
-    return synth.synths[track - 1].getNumSounds() == 1 ? synth.synths[track - 1].getSound (0).get() : nullptr;
-}
-
-int activeVoices (MultiOutSynth& synth, int track)
-{
-    int count = 0;
-
-    for (int voice = 0; voice < synth.synths[track - 1].getNumVoices(); ++voice)
-        count += synth.synths[track - 1].getVoice (voice)->isVoiceActive() ? 1 : 0;
-
-    return count;
+    return keys;
 }
 
 /** A hit of one track at full velocity, its pan centred, on a fresh processor. */
@@ -56,78 +37,104 @@ juce::AudioBuffer<float> renderFullHit (MultiOutSynth& synth, int track, int num
 } // namespace
 
 //==============================================================================
-TEST (EngineSound, InstrumentKeysMapExactlyToTheirEmbeddedSamples)
+TEST (EngineSound, EveryStoredKeyFindsASampleOfItsOwnAndNothingElseFindsOne)
 {
-    for (const auto& entry : expectedMap)
+    std::map<const char*, int> sizeOfSampleAt; // by the sample's bytes
+
+    for (const auto& wav : embeddedWavs())
+        sizeOfSampleAt[wav.sample.data] = wav.sample.size;
+
+    std::set<const char*> found;
+
+    for (const auto& key : keysWithASample())
     {
-        const auto* sample = MultiOutSynth::findSampleForKey (entry.key);
-        ASSERT_NE (sample, nullptr) << entry.key;
-        EXPECT_EQ (sample->data, entry.data) << entry.key;
-        EXPECT_EQ (sample->size, entry.size) << entry.key;
-        EXPECT_EQ (MultiOutSynth::findSampleForKey (juce::String (entry.key)), sample) << "the same entry every time";
+        SCOPED_TRACE (key);
+        const auto* sample = MultiOutSynth::findSampleForKey (key);
+        ASSERT_NE (sample, nullptr);
+        EXPECT_EQ (MultiOutSynth::findSampleForKey (key.toStdString().c_str()), sample) << "the same entry every time";
+        EXPECT_TRUE (found.insert (sample->data).second) << "a sample another key finds too";
+        ASSERT_EQ (sizeOfSampleAt.count (sample->data), 1u) << "no embedded sample";
+        EXPECT_EQ (sample->size, sizeOfSampleAt[sample->data]) << "the bytes and their count travel together";
+
+        // Keys compare exactly.
+        for (const auto& variant : { key.toLowerCase(), key.toUpperCase(), key + " ", " " + key, key.dropLastCharacters (1) })
+            if (variant != key)
+                EXPECT_EQ (MultiOutSynth::findSampleForKey (variant), nullptr) << "\"" << variant << "\"";
     }
 
-    for (const auto* outsider : { "", "BDrum", "bdrum", "Snare", "Surdo ", "surdo", ORVANDEL_TESSIVOX ? "Cajon1" : "Cajon" })
+    EXPECT_EQ (found.size(), sizeOfSampleAt.size()) << "every embedded sample is found by a key";
+
+    // The menu text of the bass drum is no key; nor is an instrument the app has no sample for.
+    for (const auto* outsider : { "", "BDrum", "Snare", ORVANDEL_TESSIVOX ? "Cajon1" : "Cajon" })
         EXPECT_EQ (MultiOutSynth::findSampleForKey (outsider), nullptr) << "\"" << outsider << "\"";
 }
 
 TEST (EngineSound, TessivoxEmbedsTwelveSamplesAndOrvandelThirteen)
 {
-    int wavResources = 0;
-
-    for (int i = 0; i < Images::namedResourceListSize; ++i)
-        wavResources += juce::String (Images::namedResourceList[i]).endsWith ("_wav") ? 1 : 0;
-
-    EXPECT_EQ (wavResources, ORVANDEL_TESSIVOX ? 12 : 13);
-    EXPECT_EQ ((int) std::size (expectedMap), ORVANDEL_TESSIVOX ? 12 : 13);
+    EXPECT_EQ ((int) embeddedWavs().size(), ORVANDEL_TESSIVOX ? 12 : 13);
+    EXPECT_EQ ((int) keysWithASample().size(), ORVANDEL_TESSIVOX ? 12 : 13);
 
     auto synth = makeProcessor();
     EXPECT_EQ (synth->instrumentKeys[16], ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1");
     EXPECT_EQ (synth->sampleData[16].load(), MultiOutSynth::findSampleForKey (ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1"));
 }
 
-TEST (EngineSound, EveryTrackPlaysItsOwnSample)
+TEST (EngineSound, EveryKeyPlaysItsOwnSampleAndNoOther)
 {
-    // Every default-kit track, hit at full velocity, renders its decoded
-    // sample (past the attack) at the centred pan and default master gain.
-    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    // Two samples may share a size (the surdo and the cajón do): the bytes
+    // played are the key's own all the same.
+    std::vector<std::pair<juce::String, DecodedSample>> samples;
+
+    for (const auto& key : keysWithASample())
+        samples.emplace_back (key, decode (*MultiOutSynth::findSampleForKey (key)));
+
+    for (const auto& [key, own] : samples)
     {
         auto synth = makeProcessor();
-        const auto decoded = decode (*synth->sampleData[track - 1].load());
-        ASSERT_GT (decoded.audio.getNumSamples(), 0) << "track " << track;
+        synth->instrumentKeys[0] = key;
+        synth->trackPlay();
+        const auto rendered = renderFullHit (*synth, 1, 8192);
 
-        const auto rendered = renderFullHit (*synth, track, 8192);
-        const auto ratio = decoded.sampleRate / defaultRate;
-        EXPECT_LT (relativeErrorAgainstSample (rendered, decoded, ratio, centredDefaultGain), 1.0e-4) << "track " << track;
+        EXPECT_LT (relativeErrorAgainstSample (rendered, own, own.sampleRate / defaultRate, centredDefaultGain), 1.0e-4) << key;
+
+        for (const auto& [otherKey, other] : samples)
+            if (otherKey != key)
+                EXPECT_GT (relativeErrorAgainstSample (rendered, other, other.sampleRate / defaultRate, centredDefaultGain), 0.05)
+                    << key << " sounds like " << otherKey;
     }
 }
 
-TEST (EngineSound, SamplesOfTheSameSizeStillSoundDifferent)
+TEST (EngineSound, EveryTrackPlaysItsSampleAtItsRecordedPitchOnA44kOr48kDevice)
 {
-#if ORVANDEL_TESSIVOX
-    GTEST_SKIP() << "Tessivox has no cajon";
-#else
-    EXPECT_EQ (Images::surdo1_wavSize, Images::cajon1b_wavSize);
+    // Each default-kit track, hit at full velocity, renders its decoded sample
+    // (past the attack) at the centred pan and default master gain, read at
+    // the ratio of the sample's rate to the device's: on 48 kHz the crash,
+    // recorded at that rate, is read one to one, and every other sample faster.
+    for (const auto deviceRate : { 44100.0, 48000.0 })
+    {
+        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+        {
+            SCOPED_TRACE ("track " + std::to_string (track) + " on " + std::to_string ((int) deviceRate) + " Hz");
+            auto synth = makeProcessor (deviceRate);
+            const auto decoded = decode (*synth->sampleData[track - 1].load());
+            ASSERT_GT (decoded.audio.getNumSamples(), 0);
 
-    auto synth = makeProcessor();
-    const auto surdo = decode (*MultiOutSynth::findSampleForKey ("Surdo"));
-    const auto rendered = renderFullHit (*synth, 17, 8192); // track 17 is the cajon
+            const auto rendered = renderFullHit (*synth, track, 16384);
+            const auto ratio = decoded.sampleRate / deviceRate;
+            EXPECT_LT (relativeErrorAgainstSample (rendered, decoded, ratio, centredDefaultGain), 1.0e-4);
 
-    EXPECT_LT (relativeErrorAgainstSample (rendered, decode (*MultiOutSynth::findSampleForKey ("Cajon1")), 1.0, centredDefaultGain), 1.0e-4);
-    EXPECT_GT (relativeErrorAgainstSample (rendered, surdo, 1.0, centredDefaultGain), 0.1);
-#endif
-}
+            if (decoded.sampleRate != deviceRate)
+                EXPECT_GT (relativeErrorAgainstSample (rendered, decoded, 1.0, centredDefaultGain), 0.1) << "played at the device's rate";
+        }
 
-TEST (EngineSound, TheCrashRecordedAt48kPlaysAtItsRecordedPitchOn44k)
-{
-    auto synth = makeProcessor();
-    const auto crash = decode (*MultiOutSynth::findSampleForKey ("Crash"));
-    ASSERT_EQ (crash.sampleRate, 48000.0);
-
-    const auto rendered = renderFullHit (*synth, 13, 16384); // track 13 is the crash
-
-    EXPECT_LT (relativeErrorAgainstSample (rendered, crash, 48000.0 / 44100.0, centredDefaultGain), 1.0e-4);
-    EXPECT_GT (relativeErrorAgainstSample (rendered, crash, 1.0, centredDefaultGain), 0.1) << "played at the output's rate";
+        // A pitched track keeps both ratios: two semitones up, then the rates.
+        auto synth = makeProcessor (deviceRate);
+        setParameter (*synth, "pitch7", 2.0f);
+        const auto cuica = decode (*synth->sampleData[6].load());
+        const auto rendered = renderFullHit (*synth, 7, 8192);
+        EXPECT_LT (relativeErrorAgainstSample (rendered, cuica, std::pow (2.0, 2.0 / 12.0) * cuica.sampleRate / deviceRate, centredDefaultGain), 1.0e-4)
+            << deviceRate << " Hz";
+    }
 }
 
 TEST (EngineSound, AKitAppliesSamplesLabelsAndButtons)
@@ -154,7 +161,7 @@ TEST (EngineSound, AKitAppliesSamplesLabelsAndButtons)
 
     const auto crash = decode (*MultiOutSynth::findSampleForKey ("Crash"));
     const auto rendered = renderFullHit (*synth, 3, 8192);
-    EXPECT_LT (relativeErrorAgainstSample (rendered, crash, 48000.0 / 44100.0, centredDefaultGain), 1.0e-4);
+    EXPECT_LT (relativeErrorAgainstSample (rendered, crash, crash.sampleRate / defaultRate, centredDefaultGain), 1.0e-4);
 }
 
 TEST (EngineSound, ApplyingAKitRebuildsEveryTrack)
@@ -280,24 +287,14 @@ TEST (EngineSound, APitchChangedThroughItsParameterOrARestoreIsBuiltBeforeAnyBlo
         std::function<void (MultiOutSynth&)> changePitchOfTrack5ToMinus3;
     };
 
-    const auto setPitch = [] (MultiOutSynth& synth, float value)
-    {
-        auto* parameter = synth.valueTreeState.getParameter ("pitch5");
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    };
-
-    juce::MemoryBlock pitchedState;
-    {
-        auto source = makeProcessor();
-        setPitch (*source, -3.0f);
-        source->getStateInformation (pitchedState);
-    }
+    const auto pitchedState = stateMadeBy ([] (MultiOutSynth& source)
+                                           { setParameter (source, "pitch5", -3.0f); });
 
     const Case cases[] = {
-        { "parameter", [&] (MultiOutSynth& synth)
-          { setPitch (synth, -3.0f); } },
+        { "parameter", [] (MultiOutSynth& synth)
+          { setParameter (synth, "pitch5", -3.0f); } },
         { "restore", [&] (MultiOutSynth& synth)
-          { synth.setStateInformation (pitchedState.getData(), (int) pitchedState.getSize()); } },
+          { restore (synth, pitchedState); } },
     };
 
     const auto pandeiro = decode (*MultiOutSynth::findSampleForKey ("Pand2"));
@@ -344,4 +341,97 @@ TEST (EngineSound, AFourthHitTakesOverOneOfThreeVoices)
     EXPECT_TRUE (voices[2]->wasStartedBefore (*oldest));
     EXPECT_TRUE (voices[1]->isVoiceActive());
     EXPECT_TRUE (voices[2]->isVoiceActive());
+}
+
+namespace
+{
+/** A track's sampler on its own, with its three voices and a sound that
+    answers every note, so that different notes can compete for the voices.
+*/
+class TrackWithEveryNote
+{
+public:
+    TrackWithEveryNote()
+    {
+        track.setCurrentPlaybackSampleRate (defaultRate);
+
+        for (int voice = 0; voice < 3; ++voice)
+            track.addVoice (new juce::SamplerVoice());
+
+        juce::BigInteger everyNote;
+        everyNote.setRange (0, 128, true);
+        const auto reader = wavReader (sine->sample);
+        track.handOver (new juce::SamplerSound ("Every note", *reader, everyNote, 60, 0.01, 0.1, 10.0));
+        track.installHandedOverSound (retired);
+    }
+
+    /** Renders a short block that starts with these events, in this order. */
+    void play (const std::vector<juce::MidiMessage>& messages)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& message : messages)
+            midi.addEvent (message, 0);
+
+        block.clear();
+        track.renderNextBlock (block, midi, 0, block.getNumSamples());
+    }
+
+    juce::SynthesiserVoice* voicePlaying (int note)
+    {
+        for (int voice = 0; voice < track.getNumVoices(); ++voice)
+            if (track.getVoice (voice)->getCurrentlyPlayingNote() == note)
+                return track.getVoice (voice);
+
+        return nullptr;
+    }
+
+private:
+    std::unique_ptr<GeneratedWav> sine = makeSineWav (220.0, defaultRate, 2.0, 0.5f);
+    RetiredSounds retired;
+    TrackSynthesiser track;
+    juce::AudioBuffer<float> block { 2, 64 };
+};
+} // namespace
+
+TEST (EngineSound, AFourthNoteTakesAReleasedVoiceFirstAndSparesTheLowestAndHighestHeldNotes)
+{
+    // Three voices sound three notes when a fourth comes: the voice taken
+    // over is the one a listener misses least. Notes are held unless released.
+    const struct
+    {
+        const char* name;
+        std::vector<int> played;   // in this order
+        std::vector<int> released; // then these, in this order
+        int fourth;
+        int taken; // the note whose voice plays the fourth
+    } rows[] = {
+        { "the middle held note, though another is older", { 40, 80, 60 }, {}, 70, 60 },
+        { "a released note, though the held ones are older", { 60, 80, 40 }, { 40 }, 70, 40 },
+        { "the older of two released notes, sparing the one held", { 40, 60, 80 }, { 80, 60 }, 70, 60 },
+        { "the voice of the same note, played again", { 40, 60, 80 }, {}, 60, 60 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        TrackWithEveryNote track;
+
+        for (const auto note : row.played)
+            track.play ({ noteOn (note, 100) });
+
+        for (const auto note : row.released)
+            track.play ({ noteOff (note) });
+
+        auto* taken = track.voicePlaying (row.taken);
+        ASSERT_NE (taken, nullptr);
+
+        track.play ({ noteOn (row.fourth, 100) });
+
+        EXPECT_EQ (taken->getCurrentlyPlayingNote(), row.fourth);
+
+        for (const auto note : row.played)
+            if (note != row.taken)
+                EXPECT_NE (track.voicePlaying (note), nullptr) << "note " << note << " was cut";
+    }
 }

@@ -1,33 +1,24 @@
 #include "PluginEditor.h"
-#include "SettingsTestHome.h"
 #include "StoredText.h"
+#include "support/EditorFixture.h"
+#include "support/Menus.h"
+#include "support/Processor.h"
+#include "support/SettingsKeys.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-namespace juce
-{
-// Lets failures print menu contents as text.
-inline void PrintTo (const StringArray& items, std::ostream* os)
-{
-    *os << "{ \"" << items.joinIntoString ("\", \"") << "\" }";
-}
-} // namespace juce
+using namespace support;
+using editor_tests::Instrument;
 
 namespace
 {
-struct Instrument
-{
-    MultiOutSynth synth;
-    NewProject2AudioProcessorEditor editor { synth };
-};
-
 enum class KitColumn
 {
     normal,
@@ -67,10 +58,6 @@ KitContents distinctKit (int number)
     return kit;
 }
 
-juce::String instrumentKey (int slot, int j) { return juce::String (slot) + "tr" + juce::String (j); }
-juce::String noteKey (int slot, int j) { return juce::String (slot) + "note" + juce::String (j); }
-juce::String nameKey (int slot) { return "kitname" + juce::String (slot); }
-
 //==============================================================================
 class KitWorkflowTest : public ::testing::Test
 {
@@ -82,8 +69,7 @@ protected:
     void start()
     {
         rig = std::make_unique<Instrument>();
-        synth().showMenu = [this] (juce::PopupMenu& menu)
-        { return answer (menu); };
+        menus.answerFor (synth());
     }
 
     void quit() { rig.reset(); }
@@ -91,27 +77,6 @@ protected:
     MultiOutSynth& synth() { return rig->synth; }
     NewProject2AudioProcessorEditor& editor() { return rig->editor; }
     juce::PropertiesFile& store() { return *synth().settings.getUserSettings(); }
-
-    int answer (juce::PopupMenu& menu)
-    {
-        shownMenus.push_back (&menu);
-        juce::StringArray items;
-
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-            items.add (it.getItem().text);
-
-        shownItems.push_back (items);
-
-        if (answers.empty())
-        {
-            ADD_FAILURE() << "a menu was shown that the test did not expect";
-            return 0;
-        }
-
-        const auto result = answers.front();
-        answers.pop_front();
-        return result;
-    }
 
     void click (juce::Button& button)
     {
@@ -122,10 +87,10 @@ protected:
 
     void clickWithMenuAnswer (juce::Button& button, int result)
     {
-        answers.push_back (result);
+        menus.queued.push_back (result);
         click (button);
-        EXPECT_TRUE (answers.empty()) << "no menu was shown by \"" << button.getButtonText() << "\"";
-        answers.clear();
+        EXPECT_TRUE (menus.queued.empty()) << "no menu was shown by \"" << button.getButtonText() << "\"";
+        menus.queued.clear();
     }
 
     void setCurrentKit (const KitContents& kit)
@@ -157,12 +122,12 @@ protected:
     void expectStoredSlot (int slot, const juce::String& name, const KitContents& kit)
     {
         SCOPED_TRACE ("slot " + std::to_string (slot));
-        EXPECT_EQ (store().getValue (nameKey (slot)), name);
+        EXPECT_EQ (store().getValue (kitNameKey (slot)), name);
 
         for (int j = 0; j < MultiOutSynth::numTracks; ++j)
         {
-            EXPECT_EQ (store().getValue (instrumentKey (slot, j)), kit.keys[j]) << "track index " << j;
-            EXPECT_EQ (store().getIntValue (noteKey (slot, j)), kit.notes[j]) << "track index " << j;
+            EXPECT_EQ (store().getValue (kitInstrumentKey (slot, j)), kit.keys[j]) << "track index " << j;
+            EXPECT_EQ (store().getIntValue (kitNoteKey (slot, j)), kit.notes[j]) << "track index " << j;
         }
     }
 
@@ -197,21 +162,31 @@ protected:
         return KitColumn::inconsistent;
     }
 
-    std::vector<juce::SynthesiserSound*> currentSounds()
+    /** In every state, the controls the kit column shows lie apart: those of
+        one state take the places of another's.
+    */
+    void expectNothingShownInTheKitColumnOverlaps()
     {
-        std::vector<juce::SynthesiserSound*> sounds;
+        auto& e = editor();
+        std::vector<juce::Component*> shown;
 
-        for (auto& s : synth().synths)
-            sounds.push_back (s.getSound (0).get());
+        for (auto* control : std::initializer_list<juce::Component*> { &e.saveKitButton, &e.saveButton, &e.cancelButton, &e.deleteKitButton,
+                                                                       &e.deletePromptButton, &e.factoryKitButton, &e.userKitButton,
+                                                                       &synth().kitNameEditor })
+            if (control->isVisible())
+                shown.push_back (control);
 
-        return sounds;
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE (shown[a]->getBounds().intersects (shown[b]->getBounds()))
+                    << shown[a]->getBounds().toString() << " and " << shown[b]->getBounds().toString() << " in the " << kitColumn() << " state";
     }
+
+    std::vector<juce::SynthesiserSound*> currentSounds() { return soundsOfAllTracks (synth()); }
 
     TemporaryHome home; // before the processor is built, gone after it
     std::unique_ptr<Instrument> rig;
-    std::deque<int> answers;
-    std::vector<const juce::PopupMenu*> shownMenus;
-    std::vector<juce::StringArray> shownItems;
+    MenuAnswers menus { std::nullopt }; // an unexpected menu fails the test
 };
 
 //==============================================================================
@@ -225,58 +200,65 @@ TEST_F (KitWorkflowTest, TheStoreIsARealFileInTheUsersHome)
     EXPECT_EQ (kitColumn(), KitColumn::normal);
 }
 
-TEST_F (KitWorkflowTest, DeletingTheMiddleOfThreeKitsMovesTheLastOneDown)
+TEST_F (KitWorkflowTest, DeletingAKitMovesTheKitsAfterItDownAndClearsTheLastSlot)
 {
-    saveDistinctKits (3);
-    EXPECT_EQ (store().getIntValue ("popnum"), 3);
-    EXPECT_EQ (kitColumn(), KitColumn::normal);
+    const struct
+    {
+        const char* name;
+        int numStored, deleted; // the deleted kit by its menu item, from 1
+    } rows[] = {
+        { "the middle of three", 3, 2 },
+        { "the first of ten", 10, 1 },
+        { "the tenth of ten", 10, 10 },
+    };
 
-    clickWithMenuAnswer (editor().deleteKitButton, 2);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        store().clear();
+        saveDistinctKits (row.numStored);
+        EXPECT_EQ (store().getIntValue (kitCountKey), row.numStored);
+        EXPECT_EQ (kitColumn(), KitColumn::normal);
 
-    EXPECT_EQ (shownMenus.back(), &synth().userKitMenu);
-    EXPECT_EQ (shownItems.back(), juce::StringArray ({ "Kit 0", "Kit 1", "Kit 2" }));
-    EXPECT_EQ (synth().userKitChoice, 2);
-    EXPECT_EQ (kitColumn(), KitColumn::deletePrompt);
-    EXPECT_EQ (store().getIntValue ("popnum"), 2);
-    expectStoredSlot (0, "Kit 0", distinctKit (0));
-    expectStoredSlot (1, "Kit 2", distinctKit (2));
-    expectClearedSlot (9);
+        clickWithMenuAnswer (editor().deleteKitButton, row.deleted);
 
-    click (editor().deletePromptButton);
-    EXPECT_EQ (kitColumn(), KitColumn::normal);
+        juce::StringArray offered, left;
 
-    clickWithMenuAnswer (editor().userKitButton, 0);
-    EXPECT_EQ (shownItems.back(), juce::StringArray ({ "Kit 0", "Kit 2" }));
-}
+        for (int kit = 0; kit < row.numStored; ++kit)
+        {
+            offered.add ("Kit " + juce::String (kit));
 
-TEST_F (KitWorkflowTest, DeletingTheFirstOfTenKitsMovesTheOtherNineDown)
-{
-    saveDistinctKits (10);
-    EXPECT_EQ (store().getIntValue ("popnum"), 10);
+            if (kit != row.deleted - 1)
+                left.add ("Kit " + juce::String (kit));
+        }
 
-    clickWithMenuAnswer (editor().deleteKitButton, 1);
+        EXPECT_EQ (menus.lastMenu(), &synth().userKitMenu);
+        EXPECT_EQ (menus.lastTexts(), offered);
+        EXPECT_EQ (synth().userKitChoice, row.deleted);
+        EXPECT_EQ (kitColumn(), KitColumn::deletePrompt);
+        EXPECT_EQ (store().getIntValue (kitCountKey), row.numStored - 1);
 
-    EXPECT_EQ (store().getIntValue ("popnum"), 9);
+        for (int slot = 0; slot < row.numStored - 1; ++slot)
+        {
+            const auto kit = slot < row.deleted - 1 ? slot : slot + 1;
+            expectStoredSlot (slot, "Kit " + juce::String (kit), distinctKit (kit));
+        }
 
-    for (int slot = 0; slot < 9; ++slot)
-        expectStoredSlot (slot, "Kit " + juce::String (slot + 1), distinctKit (slot + 1));
+        for (int slot = row.numStored - 1; slot < MultiOutSynth::numUserKits; ++slot)
+        {
+            EXPECT_TRUE (store().getValue (kitNameKey (slot)).isEmpty()) << "slot " << slot;
+            EXPECT_TRUE (store().getValue (kitInstrumentKey (slot, 0)).isEmpty()) << "slot " << slot;
+        }
 
-    expectClearedSlot (9);
-    EXPECT_EQ (synth().userKitNames[9], juce::String());
-}
+        expectClearedSlot (MultiOutSynth::numUserKits - 1);
+        EXPECT_EQ (synth().userKitNames[MultiOutSynth::numUserKits - 1], juce::String());
 
-TEST_F (KitWorkflowTest, DeletingTheTenthOfTenKitsClearsTheLastSlot)
-{
-    saveDistinctKits (10);
+        click (editor().deletePromptButton);
+        EXPECT_EQ (kitColumn(), KitColumn::normal);
 
-    clickWithMenuAnswer (editor().deleteKitButton, 10);
-
-    EXPECT_EQ (store().getIntValue ("popnum"), 9);
-
-    for (int slot = 0; slot < 9; ++slot)
-        expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
-
-    expectClearedSlot (9);
+        clickWithMenuAnswer (editor().userKitButton, 0);
+        EXPECT_EQ (menus.lastTexts(), left);
+    }
 }
 
 TEST_F (KitWorkflowTest, SavingRightAfterStartKeepsTheKitsStoredBefore)
@@ -288,7 +270,7 @@ TEST_F (KitWorkflowTest, SavingRightAfterStartKeepsTheKitsStoredBefore)
     setCurrentKit (distinctKit (5));
     saveKit ("Later");
 
-    EXPECT_EQ (store().getIntValue ("popnum"), 3);
+    EXPECT_EQ (store().getIntValue (kitCountKey), 3);
     expectStoredSlot (0, "Kit 0", distinctKit (0));
     expectStoredSlot (1, "Kit 1", distinctKit (1));
     expectStoredSlot (2, "Later", distinctKit (5));
@@ -319,12 +301,12 @@ TEST_F (KitWorkflowTest, AKitMayBeSavedWithAnEmptyName)
 {
     saveKit ({});
 
-    EXPECT_EQ (store().getIntValue ("popnum"), 1);
-    EXPECT_TRUE (store().containsKey (nameKey (0)));
-    EXPECT_EQ (store().getValue (nameKey (0), "missing"), juce::String());
+    EXPECT_EQ (store().getIntValue (kitCountKey), 1);
+    EXPECT_TRUE (store().containsKey (kitNameKey (0)));
+    EXPECT_EQ (store().getValue (kitNameKey (0), "missing"), juce::String());
 
     clickWithMenuAnswer (editor().userKitButton, 0);
-    EXPECT_EQ (shownItems.back(), juce::StringArray ({ "" }));
+    EXPECT_EQ (menus.lastTexts(), juce::StringArray ({ "" }));
 }
 
 TEST_F (KitWorkflowTest, SavingLeavesTheAppliedKitAlone)
@@ -349,13 +331,13 @@ TEST_F (KitWorkflowTest, AKitSavedOrDeletedIsOnDiskWhenTheClickReturns)
     };
 
     saveDistinctKits (2);
-    EXPECT_EQ (onDisk ("popnum"), "2");
-    EXPECT_EQ (onDisk (nameKey (1)), "Kit 1");
-    EXPECT_EQ (onDisk (instrumentKey (1, 19)), distinctKit (1).keys[19]);
+    EXPECT_EQ (onDisk (kitCountKey), "2");
+    EXPECT_EQ (onDisk (kitNameKey (1)), "Kit 1");
+    EXPECT_EQ (onDisk (kitInstrumentKey (1, 19)), distinctKit (1).keys[19]);
 
     clickWithMenuAnswer (editor().deleteKitButton, 1);
-    EXPECT_EQ (onDisk ("popnum"), "1");
-    EXPECT_EQ (onDisk (nameKey (0)), "Kit 1");
+    EXPECT_EQ (onDisk (kitCountKey), "1");
+    EXPECT_EQ (onDisk (kitNameKey (0)), "Kit 1");
     EXPECT_FALSE (store().needsToBeSaved());
 }
 
@@ -437,14 +419,14 @@ TEST_F (KitWorkflowTest, KitNamesAreCleanedWhenTypedAndWhenRead)
     nameEditor.insertTextAtCaret ("more");
     EXPECT_EQ (nameEditor.getText().length(), longest);
     click (editor().saveButton);
-    EXPECT_EQ (store().getValue (nameKey (0)), "MyKit" + juce::String::repeatedString ("x", longest - 5));
+    EXPECT_EQ (store().getValue (kitNameKey (0)), "MyKit" + juce::String::repeatedString ("x", longest - 5));
 
     // A name written by hand, or by a faulty build, is cleaned as it is read.
-    store().setValue (nameKey (0), "Bad\x01Name\r" + juce::String::repeatedString ("y", 1000000));
+    store().setValue (kitNameKey (0), "Bad\x01Name\r" + juce::String::repeatedString ("y", 1000000));
     const auto cleaned = "BadName" + juce::String::repeatedString ("y", longest - 7);
 
     clickWithMenuAnswer (editor().userKitButton, 1);
-    EXPECT_EQ (shownItems.back(), juce::StringArray (cleaned));
+    EXPECT_EQ (menus.lastTexts(), juce::StringArray (cleaned));
     EXPECT_EQ (synth().kitNameLabel.getText(), cleaned);
 }
 
@@ -458,9 +440,9 @@ TEST_F (KitWorkflowTest, ANameOrKeyTheReaderWouldHangOnIsSavedDisarmed)
     saveKit (hangs);
 
     EXPECT_FALSE (store().needsToBeSaved()) << "written";
-    EXPECT_FALSE (store().getValue (nameKey (0)).containsChar ('<'));
-    EXPECT_FALSE (store().getValue (instrumentKey (0, 5)).containsChar ('<'));
-    EXPECT_EQ (store().getValue (instrumentKey (0, 6)), distinctKit (2).keys[6]);
+    EXPECT_FALSE (store().getValue (kitNameKey (0)).containsChar ('<'));
+    EXPECT_FALSE (store().getValue (kitInstrumentKey (0, 5)).containsChar ('<'));
+    EXPECT_EQ (store().getValue (kitInstrumentKey (0, 6)), distinctKit (2).keys[6]);
 }
 
 //==============================================================================
@@ -490,23 +472,21 @@ TEST_F (KitWorkflowTest, LoadingAUserKitSetsKeysNotesAndTheLabel)
     }
 }
 
-TEST_F (KitWorkflowTest, TheFactoryKitSetsKeysAndLabelButNotTheNotes)
+TEST_F (KitWorkflowTest, TheSlowSambaFactoryKitSetsTheKeysTheAppStartsWithAndNotTheNotes)
 {
-    const juce::StringArray slowSamba ({ "Surdo", "Bdrum", "Tamb", "Pand1", "Pand2", "Shaker", "Cuica1",
-                                         "Cuica2", "Surdo", "Bdrum", "Agogo1", "HiHat", "Crash", "Shaker",
-                                         "Cuica1", "Cuica2", ORVANDEL_TESSIVOX ? "Pand2" : "Cajon1", "Agogo2",
-                                         "Cuica1", "Cuica2" });
+    std::vector<juce::String> startingKit (std::begin (synth().instrumentKeys), std::end (synth().instrumentKeys));
     const auto custom = distinctKit (6);
     setCurrentKit (custom);
 
     clickWithMenuAnswer (editor().factoryKitButton, 1);
 
-    EXPECT_EQ (shownMenus.back(), &synth().factoryKitMenu);
+    EXPECT_EQ (menus.lastMenu(), &synth().factoryKitMenu);
+    EXPECT_EQ (menus.lastTexts()[0], "SlowSamba");
     EXPECT_EQ (synth().kitNameLabel.getText(), "Slow Samba");
 
     for (int j = 0; j < MultiOutSynth::numTracks; ++j)
     {
-        EXPECT_EQ (synth().instrumentKeys[j], slowSamba[j]) << "track " << j + 1;
+        EXPECT_EQ (synth().instrumentKeys[j], startingKit[(size_t) j]) << "track " << j + 1;
         EXPECT_EQ (synth().userNotes[j].load(), custom.notes[j]) << "track " << j + 1;
     }
 }
@@ -540,7 +520,7 @@ TEST_F (KitWorkflowTest, ADismissedUserKitMenuChangesNothing)
 {
     // With no kit stored, "User Kit" shows an empty menu.
     clickWithMenuAnswer (editor().userKitButton, 0);
-    EXPECT_TRUE (shownItems.back().isEmpty());
+    EXPECT_TRUE (menus.lastTexts().isEmpty());
 
     saveDistinctKits (2);
     const auto current = distinctKit (9);
@@ -568,7 +548,7 @@ TEST_F (KitWorkflowTest, DeleteWithNoKitStoredShowsNoMenuAndStaysNormal)
 {
     click (editor().deleteKitButton);
 
-    EXPECT_TRUE (shownMenus.empty());
+    EXPECT_TRUE (menus.shown.empty());
     EXPECT_EQ (kitColumn(), KitColumn::normal);
 }
 
@@ -580,7 +560,7 @@ TEST_F (KitWorkflowTest, ADismissedDeleteMenuStillLeadsToThePromptAndBack)
     {
         clickWithMenuAnswer (editor().deleteKitButton, 0);
         EXPECT_EQ (kitColumn(), KitColumn::deletePrompt);
-        EXPECT_EQ (store().getIntValue ("popnum"), 2);
+        EXPECT_EQ (store().getIntValue (kitCountKey), 2);
         expectStoredSlot (1, "Kit 1", distinctKit (1));
 
         click (*leave);
@@ -630,15 +610,16 @@ TEST_F (KitWorkflowTest, EveryClickMovesTheKitColumnAsTheTableSays)
 
         enter (t.from);
         ASSERT_EQ (kitColumn(), t.from);
+        expectNothingShownInTheKitColumnOverlaps();
 
         if (t.from == KitColumn::naming)
         {
             EXPECT_TRUE (synth().kitNameEditor.isEmpty());
         }
 
-        answers.push_back (0); // any menu the click opens is dismissed
+        menus.queued.push_back (0); // any menu the click opens is dismissed
         click (*t.button);
-        answers.clear();
+        menus.queued.clear();
         EXPECT_EQ (kitColumn(), t.to);
 
         if (kitColumn() != KitColumn::normal)
@@ -646,7 +627,7 @@ TEST_F (KitWorkflowTest, EveryClickMovesTheKitColumnAsTheTableSays)
     }
 
     // Nothing above chose a kit to delete; the one saved by "Save" came on top.
-    EXPECT_EQ (store().getIntValue ("popnum"), 2);
+    EXPECT_EQ (store().getIntValue (kitCountKey), 2);
 }
 
 //==============================================================================
@@ -664,7 +645,7 @@ TEST_F (KitWorkflowTest, SavingWithTenKitsStoredKeepsThemAndWaitsForTheUser)
     EXPECT_EQ (kitColumn(), KitColumn::naming);
     EXPECT_TRUE (synth().kitNameEditor.isEmpty());
     EXPECT_TRUE (synth().kitNameEditor.getTextToShowWhenEmpty().isNotEmpty());
-    EXPECT_EQ (store().getIntValue ("popnum"), 10);
+    EXPECT_EQ (store().getIntValue (kitCountKey), 10);
 
     for (int slot = 0; slot < 10; ++slot)
         expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
@@ -676,7 +657,7 @@ TEST_F (KitWorkflowTest, SavingWithTenKitsStoredKeepsThemAndWaitsForTheUser)
     saveKit ("Eleventh");
 
     EXPECT_EQ (kitColumn(), KitColumn::normal);
-    EXPECT_EQ (store().getIntValue ("popnum"), 10);
+    EXPECT_EQ (store().getIntValue (kitCountKey), 10);
     expectStoredSlot (9, "Eleventh", distinctKit (42));
 
     click (editor().saveKitButton);
@@ -686,11 +667,11 @@ TEST_F (KitWorkflowTest, SavingWithTenKitsStoredKeepsThemAndWaitsForTheUser)
 TEST_F (KitWorkflowTest, AStoredCountAboveTenIsTreatedAsTenFullSlots)
 {
     saveDistinctKits (10);
-    store().setValue ("popnum", 12);
+    store().setValue (kitCountKey, 12);
 
     saveKit ("Too many");
     EXPECT_EQ (kitColumn(), KitColumn::naming);
-    EXPECT_EQ (store().getIntValue ("popnum"), 12);
+    EXPECT_EQ (store().getIntValue (kitCountKey), 12);
 
     for (int slot = 0; slot < 10; ++slot)
         expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
@@ -698,7 +679,7 @@ TEST_F (KitWorkflowTest, AStoredCountAboveTenIsTreatedAsTenFullSlots)
     click (editor().cancelButton);
     clickWithMenuAnswer (editor().deleteKitButton, 3);
 
-    EXPECT_EQ (store().getIntValue ("popnum"), 9);
+    EXPECT_EQ (store().getIntValue (kitCountKey), 9);
     expectStoredSlot (2, "Kit 3", distinctKit (3));
     expectClearedSlot (9);
 }
@@ -717,11 +698,11 @@ TEST_F (KitWorkflowTest, ADamagedStoredCountNeverLetsSaveWriteOverAKit)
         SCOPED_TRACE (std::string ("stored count ") + c.storedCount + ", " + std::to_string (c.numKitsThere) + " kits there");
         store().clear();
         saveDistinctKits (c.numKitsThere);
-        store().setValue ("popnum", c.storedCount);
+        store().setValue (kitCountKey, c.storedCount);
 
         // Every kit there is offered.
         clickWithMenuAnswer (editor().userKitButton, 0);
-        EXPECT_EQ (shownItems.back().size(), c.numKitsThere);
+        EXPECT_EQ (menus.lastTexts().size(), c.numKitsThere);
 
         setCurrentKit (distinctKit (40));
         saveKit ("Newest");
@@ -732,14 +713,14 @@ TEST_F (KitWorkflowTest, ADamagedStoredCountNeverLetsSaveWriteOverAKit)
         if (c.numKitsThere < MultiOutSynth::numUserKits)
         {
             EXPECT_EQ (kitColumn(), KitColumn::normal);
-            EXPECT_EQ (store().getIntValue ("popnum"), c.numKitsThere + 1);
+            EXPECT_EQ (store().getIntValue (kitCountKey), c.numKitsThere + 1);
             expectStoredSlot (c.numKitsThere, "Newest", distinctKit (40));
         }
         else
         {
             // All ten slots hold a kit: refused, as with a count of ten.
             EXPECT_EQ (kitColumn(), KitColumn::naming);
-            EXPECT_EQ (store().getValue ("popnum"), c.storedCount);
+            EXPECT_EQ (store().getValue (kitCountKey), c.storedCount);
             click (editor().cancelButton);
         }
     }
@@ -764,9 +745,9 @@ TEST_F (KitWorkflowTest, ALoadedKitTakesOnlyNotesTheNoteMenuOffers)
     saveKit ("Edited by hand");
 
     for (int j = 0; j < (int) std::size (storedNotes); ++j)
-        store().setValue (noteKey (0, j), storedNotes[j].first);
+        store().setValue (kitNoteKey (0, j), storedNotes[j].first);
 
-    store().setValue (instrumentKey (0, 12), juce::String::repeatedString ("k", 100000));
+    store().setValue (kitInstrumentKey (0, 12), juce::String::repeatedString ("k", 100000));
 
     const auto current = distinctKit (6);
     setCurrentKit (current);
@@ -798,7 +779,7 @@ TEST_F (KitWorkflowTest, MenuResultsBeyondTheStoredKitsChangeNothing)
 
         clickWithMenuAnswer (editor().deleteKitButton, result);
         EXPECT_EQ (kitColumn(), KitColumn::deletePrompt);
-        EXPECT_EQ (store().getIntValue ("popnum"), 2);
+        EXPECT_EQ (store().getIntValue (kitCountKey), 2);
         expectStoredSlot (0, "Kit 0", distinctKit (0));
         expectStoredSlot (1, "Kit 1", distinctKit (1));
         click (editor().cancelButton);

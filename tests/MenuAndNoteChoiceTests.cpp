@@ -1,47 +1,52 @@
 #include "Images.h"
 #include "Main.h"
-#include "SettingsTestHome.h"
+#include "PluginEditor.h"
+#include "support/Menus.h"
+#include "support/Render.h"
+#include "support/Samples.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
+
+using namespace support;
 
 namespace
 {
-struct ItemView
+/** A menu's items, each of which must be one the user can pick and none ticked. */
+std::vector<MenuItem> pickableItemsOf (const juce::PopupMenu& menu)
 {
-    int id;
-    juce::String text;
-    bool hasSubMenu;
-    juce::Colour colour;
-};
+    const auto items = itemsOf (menu);
 
-std::vector<ItemView> itemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<ItemView> items;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    for (const auto& item : items)
     {
-        const auto& item = it.getItem();
         EXPECT_TRUE (item.isEnabled) << item.text;
         EXPECT_FALSE (item.isTicked) << item.text;
-        items.push_back ({ item.itemID, item.text, item.subMenu != nullptr, item.colour });
     }
 
     return items;
 }
 
-std::vector<int> idsOf (const juce::PopupMenu& menu)
+/** True when a menu text names the instrument an instrument key stands for:
+    ignoring case, the key's letters begin the text's letters and both end in
+    the same number ("Tamborim" and "Tamb", "Pandeiro1" and "Pand1", "BDrum"
+    and "Bdrum"), so that an item never plays another instrument than it says.
+*/
+bool namesTheSameInstrument (const juce::String& text, const juce::String& key)
 {
-    std::vector<int> ids;
+    const auto number = [] (const juce::String& s)
+    { return s.substring (s.trimCharactersAtEnd ("0123456789").length()); };
+    const auto letters = [&] (const juce::String& s)
+    { return s.dropLastCharacters (number (s).length()).toLowerCase(); };
 
-    for (const auto& item : itemsOf (menu))
-        ids.push_back (item.id);
-
-    return ids;
+    return key.isNotEmpty() && number (text) == number (key) && letters (text).startsWith (letters (key));
 }
 
 class MenuFixture : public ::testing::Test
@@ -88,29 +93,6 @@ protected:
 
         return all;
     }
-
-    /** The loudest sample of some blocks, the first of them starting with a
-        note-on when a note is given. */
-    float renderPeak (std::optional<int> note, int numBlocks = 8)
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-
-        if (note.has_value())
-            midi.addEvent (juce::MidiMessage::noteOn (1, *note, (juce::uint8) 100), 0);
-
-        float peak = 0.0f;
-
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            buffer.clear();
-            synth.processBlock (buffer, midi);
-            midi.clear();
-            peak = juce::jmax (peak, buffer.getMagnitude (0, 0, buffer.getNumSamples()), buffer.getMagnitude (1, 0, buffer.getNumSamples()));
-        }
-
-        return peak;
-    }
 };
 } // namespace
 
@@ -136,11 +118,6 @@ TEST_F (MenuFixture, NoteNamesStepTheOctaveAtA)
         EXPECT_EQ (synth.noteNames[note - 36], name) << note;
         EXPECT_EQ (synth.noteNameFor (note), name) << note;
     }
-
-    const int expectedDefaults[] = { 36, 38, 40, 41, 43, 45, 47, 48, 50, 52, 53, 55, 57, 59, 60, 62, 64, 65, 67, 69 };
-
-    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
-        EXPECT_EQ (synth.defaultNotes[i], expectedDefaults[i]);
 }
 
 TEST_F (MenuFixture, NoteNameOutsideTheTableIsEmpty)
@@ -149,149 +126,155 @@ TEST_F (MenuFixture, NoteNameOutsideTheTableIsEmpty)
         EXPECT_TRUE (synth.noteNameFor (note).isEmpty()) << note;
 }
 
-TEST_F (MenuFixture, NoteMenuListsOrangeDefaultThenTheNamesByNoteMinus34)
+TEST_F (MenuFixture, TheNoteMenuOffersEveryNamedNoteOnceUnderItsOwnName)
 {
-    const auto items = itemsOf (synth.noteMenu);
-    ASSERT_EQ (items.size(), 49u);
+    // Each item chosen as the user chooses it: through a track's note button.
+    NewProject2AudioProcessorEditor editor (synth);
+    constexpr int track = 3;
+    const auto items = pickableItemsOf (synth.noteMenu);
+    ASSERT_FALSE (items.empty());
 
-    EXPECT_EQ (items[0].id, 1);
     EXPECT_EQ (items[0].text, "Default");
     EXPECT_EQ (items[0].colour, juce::Colour (255, 165, 0));
 
+    std::set<int> ids { items[0].id }, notesOffered;
+
     for (size_t k = 1; k < items.size(); ++k)
     {
-        const auto note = items[k].id + 34;
-        EXPECT_EQ (items[k].id, (int) k + 1);
-        EXPECT_EQ (items[k].text, synth.noteNameFor (note));
-        EXPECT_EQ (items[k].colour, juce::Colour());
+        const auto& item = items[k];
+        SCOPED_TRACE (item.text);
+        EXPECT_TRUE (ids.insert (item.id).second) << "id " << item.id << " is used twice";
+        EXPECT_EQ (item.colour, juce::Colour());
+
+        MenuAnswers answer (synth, item.id);
+        editor.chooseNote (track);
+        const int note = synth.activeNotes[track - 1];
+
+        EXPECT_EQ (synth.userNotes[track - 1], note);
+        EXPECT_EQ (synth.noteNameFor (note), item.text);
+        EXPECT_EQ (synth.noteButtons[track - 1].getButtonText(), item.text);
+        EXPECT_TRUE (soundOf (synth, track)->appliesToNote (note));
+
+        EXPECT_TRUE (notesOffered.empty() || note > *notesOffered.rbegin()) << "listed from low to high";
+        notesOffered.insert (note);
     }
 
-    EXPECT_EQ (items[1].text, "C1");
-    EXPECT_EQ (items[48].text, "B5");
+    // Exactly the notes that have names, each once.
+    ASSERT_EQ ((int) notesOffered.size(), MultiOutSynth::numNoteNames);
+    EXPECT_EQ (*notesOffered.begin(), MultiOutSynth::lowestNamedNote);
+    EXPECT_EQ (*notesOffered.rbegin(), MultiOutSynth::highestNamedNote);
 }
 
-TEST_F (MenuFixture, InstrumentMenuHasSixSubmenusWithSparseIdsThenOrangeLoadCustom)
+TEST_F (MenuFixture, InstrumentMenuHasSixNamedSubmenusWithDistinctIdsThenOrangeLoadCustom)
 {
-    const auto top = itemsOf (synth.instrumentMenu);
+    const auto top = pickableItemsOf (synth.instrumentMenu);
     ASSERT_EQ (top.size(), 7u);
 
     const char* submenuNames[] = { "Bass Drums", "Snares", "Hats", "Shells", "Wood", "Extensions" };
-    const std::vector<int> submenuIds[] = {
-        { 11, 12, 13, 14, 15, 16, 17 },
-        { 21, 211, 22, 23, 24, 25 },
-        { 31, 32, 33, 331, 34, 355, 36, 37, 371, 372 },
-        { 51, 52, 53, 54, 55, 56, 57, 58, 59, 510, 511, 512, 513, 514, 515, 516, 517 },
-        { 41, 42, 43, 44, 45, 47, 48, 49, 491 },
-        { 71, 72, 73, 74, 75, 76, 77, 78, 79, 791, 792, 793, 794, 795, 796, 797, 798, 799, 780, 781, 782, 783, 784, 785, 786, 787, 788 }
-    };
+    std::set<int> ids;
 
-    juce::PopupMenu::MenuItemIterator it (synth.instrumentMenu);
-
-    for (int i = 0; i < 6; ++i)
+    for (size_t i = 0; i < 6; ++i)
     {
-        ASSERT_TRUE (it.next());
-        EXPECT_EQ (it.getItem().text, submenuNames[i]);
-        ASSERT_NE (it.getItem().subMenu, nullptr);
-        EXPECT_EQ (idsOf (*it.getItem().subMenu), submenuIds[i]) << submenuNames[i];
+        SCOPED_TRACE (submenuNames[i]);
+        EXPECT_EQ (top[i].text, submenuNames[i]);
+        ASSERT_NE (top[i].subMenu, nullptr);
+
+        const auto items = pickableItemsOf (*top[i].subMenu);
+        EXPECT_FALSE (items.empty());
+
+        for (const auto& item : items)
+        {
+            EXPECT_EQ (item.subMenu, nullptr) << item.text;
+            EXPECT_GT (item.id, 0) << item.text;
+            EXPECT_TRUE (ids.insert (item.id).second) << item.text << ": id " << item.id << " is used twice";
+        }
     }
 
-    EXPECT_EQ (top[6].id, 81);
     EXPECT_EQ (top[6].text, "Load Custom");
-    EXPECT_FALSE (top[6].hasSubMenu);
+    EXPECT_EQ (top[6].subMenu, nullptr);
     EXPECT_EQ (top[6].colour, juce::Colour (255, 165, 0));
-
-    // A few texts, where the menu text differs from the instrument key.
-    std::map<int, juce::String> texts;
-
-    for (juce::PopupMenu::MenuItemIterator all (synth.instrumentMenu, true); all.next();)
-        texts[all.getItem().itemID] = all.getItem().text;
-
-    EXPECT_EQ (texts[11], "BDrum");
-    EXPECT_EQ (texts[24], "Caixa L");
-    EXPECT_EQ (texts[51], "Tamborim");
-    EXPECT_EQ (texts[54], "Pandeiro Hi");
-    EXPECT_EQ (texts[49], "Cajon1");
-    EXPECT_EQ (texts[788], "Panloop2");
+    EXPECT_TRUE (ids.insert (top[6].id).second) << "Load Custom shares its id " << top[6].id;
 }
 
-TEST_F (MenuFixture, FactoryKitMenuHasSeventeenKitsAndUserKitMenuStartsEmpty)
+TEST_F (MenuFixture, FactoryKitMenuOffersSeventeenKitsFromSlowSambaAndUserKitMenuStartsEmpty)
 {
-    const char* names[] = { "SlowSamba", "Samba", "SambaPA", "SambaReggae", "Batucada", "SambaDeRoda", "PartidoAlto", "Muzenza", "BossaNova", "Afro", "Afro2", "Ixexa", "Rumba", "Bolero", "Guaguanco", "Salsa", "Capoeira" };
-    const auto items = itemsOf (synth.factoryKitMenu);
+    const auto items = pickableItemsOf (synth.factoryKitMenu);
     ASSERT_EQ (items.size(), 17u);
+    EXPECT_EQ (items[0].text, "SlowSamba");
 
+    // The kit column tells the kits apart by id alone.
     for (size_t i = 0; i < items.size(); ++i)
-    {
-        EXPECT_EQ (items[i].id, (int) i + 1);
-        EXPECT_EQ (items[i].text, names[i]);
-    }
+        EXPECT_EQ (items[i].id, (int) i + 1) << items[i].text;
 
     EXPECT_EQ (synth.userKitMenu.getNumItems(), 0);
 }
 
 //==============================================================================
-TEST_F (MenuFixture, InstrumentChoiceAppliesKeyAndSampleToTheTargetTrackOnly)
+TEST_F (MenuFixture, EveryInstrumentItemAppliesTheInstrumentItNamesOrNothingAtAll)
 {
-    struct Choice
-    {
-        int id;
-        const char* key;
-        const char* data;
-        int size;
-    };
+    constexpr int track = 3;
+    const auto defaultKit = snapshotAll();
+    std::map<const char*, juce::String> keyOfSampleGiven; // by the sample's bytes
 
-    const Choice choices[] = {
-        { 11, "Bdrum", Images::bdrum_wav, Images::bdrum_wavSize },
-        { 12, "Surdo", Images::surdo1_wav, Images::surdo1_wavSize },
-        { 31, "HiHat", Images::hh_wav, Images::hh_wavSize },
-        { 33, "Crash", Images::crash_wav, Images::crash_wavSize },
-        { 51, "Tamb", Images::tamborim_wav, Images::tamborim_wavSize },
-        { 52, "Pand1", Images::pandeiro1_wav, Images::pandeiro1_wavSize },
-        { 53, "Pand2", Images::pandeiro2_wav, Images::pandeiro2_wavSize },
-        { 57, "Cuica1", Images::cuica1_wav, Images::cuica1_wavSize },
-        { 58, "Cuica2", Images::cuica2_wav, Images::cuica2_wavSize },
-        { 71, "Shaker", Images::shaker_wav, Images::shaker_wavSize },
-        { 77, "Agogo1", Images::agogo1_wav, Images::agogo1_wavSize },
-        { 78, "Agogo2", Images::agogo2_wav, Images::agogo2_wavSize },
-#if ! ORVANDEL_TESSIVOX
-        { 49, "Cajon1", Images::cajon1b_wav, Images::cajon1b_wavSize },
-#endif
-    };
-
-    for (const auto& choice : choices)
+    for (const auto& item : itemsOf (synth.instrumentMenu, true))
     {
-        // Track 3's instrument label is entry 7 of the label array.
-        constexpr int track = 3;
+        if (item.subMenu != nullptr)
+            continue;
+
+        SCOPED_TRACE (item.text + " (id " + juce::String (item.id) + ")");
         synth.instrumentTrack = track;
-        MenuAnswer choose (synth, choice.id);
+        MenuAnswers choose (synth, item.id);
         const auto before = snapshotAll();
         synth.openFileMenu();
         const auto after = snapshotAll();
 
-        EXPECT_EQ (choose.lastMenu, &synth.instrumentMenu);
-        EXPECT_EQ (synth.instrumentKeys[track - 1], choice.key) << choice.id;
-        EXPECT_EQ (synth.instrumentButtons[track - 1].getButtonText(), choice.key);
-        EXPECT_EQ (synth.instrumentLabels[7].getText(), choice.key);
-        ASSERT_NE (synth.sampleData[track - 1].load(), nullptr);
-        EXPECT_EQ (synth.sampleData[track - 1].load()->data, choice.data) << choice.key;
-        EXPECT_EQ (synth.sampleData[track - 1].load()->size, choice.size) << choice.key;
-        EXPECT_NE (after[track - 1].sound, before[track - 1].sound) << "the track's sound is rebuilt";
-        EXPECT_EQ (synth.activeNotes[track - 1], 40);
+        EXPECT_EQ (choose.lastMenu(), &synth.instrumentMenu);
 
         for (size_t other = 0; other < after.size(); ++other)
-        {
             if (other != (size_t) (track - 1))
-            {
-                EXPECT_TRUE (after[other] == before[other]) << "track " << other + 1 << " changed for " << choice.key;
-            }
-        }
+                EXPECT_TRUE (after[other] == before[other]) << "track " << other + 1 << " changed";
+
+        const auto& was = before[track - 1];
+        const auto& is = after[track - 1];
+
+        // An item without a sample in this flavour leaves the track exactly as it was.
+        if (is == was)
+            continue;
+
+        EXPECT_TRUE (namesTheSameInstrument (item.text, is.key)) << "it gives \"" << is.key << "\"";
+        EXPECT_EQ (is.buttonText, is.key);
+        EXPECT_EQ (is.labelText, is.key);
+        ASSERT_NE (is.sample, nullptr);
+        EXPECT_EQ (is.sample, MultiOutSynth::findSampleForKey (is.key));
+        EXPECT_NE (is.sound, was.sound) << "the track's sound is rebuilt";
+        EXPECT_EQ (is.activeNote, was.activeNote);
+        EXPECT_EQ (is.userNote, was.userNote);
+        EXPECT_EQ (is.noteButtonText, was.noteButtonText);
+        EXPECT_TRUE (keyOfSampleGiven.emplace (is.sample->data, is.key).second) << "another item gives this sample too";
     }
+
+    // Every sample the app carries can be chosen, and every key a kit uses too.
+    std::set<const char*> embedded, given;
+
+    for (const auto& wav : embeddedWavs())
+        embedded.insert (wav.sample.data);
+
+    for (const auto& entry : keyOfSampleGiven)
+        given.insert (entry.first);
+
+    EXPECT_EQ (given, embedded);
+
+    for (const auto& entry : defaultKit)
+        EXPECT_NE (std::find_if (keyOfSampleGiven.begin(), keyOfSampleGiven.end(), [&] (const auto& given)
+                                 { return given.second == entry.key; }),
+                   keyOfSampleGiven.end())
+            << "the default kit's \"" << entry.key << "\" is no key the menu gives";
 }
 
 TEST_F (MenuFixture, ChoosingTheSameInstrumentAgainStillRebuildsTheTrack)
 {
     synth.instrumentTrack = 1; // already "Surdo"
-    MenuAnswer answer (synth, 12);
+    MenuAnswers answer (synth, 12);
     const auto before = snapshot (1);
     synth.openFileMenu();
     const auto after = snapshot (1);
@@ -299,40 +282,6 @@ TEST_F (MenuFixture, ChoosingTheSameInstrumentAgainStillRebuildsTheTrack)
     EXPECT_EQ (after.buttonText, "Surdo");
     EXPECT_EQ (after.sample, before.sample);
     EXPECT_NE (after.sound, before.sound);
-}
-
-TEST_F (MenuFixture, InstrumentChoiceWithoutASampleOrADismissedMenuChangesNothing)
-{
-    synth.instrumentTrack = 5;
-    std::vector<int> ids = { 0, 81, 21, 211, 13, 41, 491, 32, 331, 54, 79, 788, 999, -1 };
-
-#if ORVANDEL_TESSIVOX
-    ids.push_back (49); // no cajón sample in this flavour
-#endif
-
-    for (const auto id : ids)
-    {
-        MenuAnswer answer (synth, id);
-        const auto before = snapshotAll();
-        synth.openFileMenu();
-
-        EXPECT_EQ (answer.numShown, 1);
-        EXPECT_TRUE (snapshotAll() == before) << "id " << id;
-    }
-}
-
-TEST_F (MenuFixture, InstrumentChoiceForTrackOutsideOneToTwentyChangesNothing)
-{
-    for (const auto track : { 0, 21, -5 })
-    {
-        synth.instrumentTrack = track;
-        MenuAnswer answer (synth, 33);
-        const auto before = snapshotAll();
-        synth.openFileMenu();
-
-        EXPECT_EQ (answer.numShown, 1) << "the menu is still shown";
-        EXPECT_TRUE (snapshotAll() == before) << "track " << track;
-    }
 }
 
 //==============================================================================
@@ -368,17 +317,58 @@ TEST_F (MenuFixture, ChangenoteAppliesTheNoteAndShowsItsName)
     }
 }
 
-TEST_F (MenuFixture, ChangenoteForTrackOutsideOneToTwentyOrANoteNoMidiCarriesChangesNothing)
+TEST_F (MenuFixture, AChoiceThatCannotApplyChangesNothing)
 {
-    const std::pair<int, int> cases[] = { { 0, 45 }, { 21, 45 }, { 3, -1 }, { 3, 128 }, { 3, std::numeric_limits<int>::max() } };
-
-    for (const auto& [track, note] : cases)
+    struct Row
     {
-        synth.noteTrack = track;
-        synth.pendingNote = note;
+        juce::String name;
+        std::function<void()> choose;
+    };
+
+    std::vector<Row> rows;
+
+    const auto chooseInstrument = [this] (int track, int id) -> std::function<void()>
+    {
+        return [this, track, id]
+        {
+            synth.instrumentTrack = track;
+            MenuAnswers answer (synth, id);
+            synth.openFileMenu();
+            EXPECT_EQ (answer.numShown(), 1) << "the menu is still shown";
+        };
+    };
+
+    const auto chooseNote = [this] (int track, int note) -> std::function<void()>
+    {
+        return [this, track, note]
+        {
+            synth.noteTrack = track;
+            synth.pendingNote = note;
+            synth.changenote();
+        };
+    };
+
+    // The menu's own items that give no sample are checked with every other item.
+    rows.push_back ({ "instrument menu dismissed", chooseInstrument (5, 0) });
+
+    for (const auto id : { 999, -1 })
+        rows.push_back ({ "instrument id " + juce::String (id) + ", which the menu does not have", chooseInstrument (5, id) });
+
+    for (const auto track : { 0, 21, -5 })
+        rows.push_back ({ "instrument for track " + juce::String (track), chooseInstrument (track, 33) });
+
+    for (const auto track : { 0, 21 })
+        rows.push_back ({ "note for track " + juce::String (track), chooseNote (track, 45) });
+
+    for (const auto note : { -1, 128, std::numeric_limits<int>::max() })
+        rows.push_back ({ "note " + juce::String (note) + ", which no MIDI message carries", chooseNote (3, note) });
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
         const auto before = snapshotAll();
-        synth.changenote();
-        EXPECT_TRUE (snapshotAll() == before) << track << " " << note;
+        row.choose();
+        EXPECT_TRUE (snapshotAll() == before);
     }
 }
 
@@ -386,14 +376,14 @@ TEST_F (MenuFixture, AfterChangenoteTheOldNoteNoLongerPlaysTheTrack)
 {
     // Track 3 starts on note 40, which no other track uses; 44 is unused too.
     synth.prepareToPlay (44100.0, 512);
-    ASSERT_GT (renderPeak (40), 0.01f);
+    ASSERT_GT (renderPeak (synth, 40), 0.01f);
 
     synth.noteTrack = 3;
     synth.pendingNote = 44;
     synth.changenote();
 
-    renderPeak (std::nullopt, 100); // let the first hit die away
+    render (synth, 100 * defaultBlockSize); // let the first hit die away
 
-    EXPECT_EQ (renderPeak (40), 0.0f);
-    EXPECT_GT (renderPeak (44), 0.01f);
+    EXPECT_EQ (renderPeak (synth, 40), 0.0f);
+    EXPECT_GT (renderPeak (synth, 44), 0.01f);
 }

@@ -1,45 +1,25 @@
 #include "PluginEditor.h"
-#include "SettingsTestHome.h"
+#include "support/EditorFixture.h"
+#include "support/Mouse.h"
+#include "support/Render.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+using namespace support;
+using editor_tests::Instrument;
+
 namespace
 {
-/** A processor with its editor, as the standalone window holds them. */
-struct Instrument
+/** What a hit renders: eight blocks, the note (if any) at the start. */
+juce::AudioBuffer<float> renderHit (MultiOutSynth& synth, std::vector<TimedMessage> events = {})
 {
-    static constexpr double sampleRate = 44100.0;
-    static constexpr int blockSize = 512;
-
-    Instrument()
-    {
-        synth.prepareToPlay (sampleRate, blockSize);
-        editor.setVisible (true); // as the window shows it; hidden components take no mouse
-    }
-
-    juce::AudioBuffer<float> render (juce::MidiBuffer midi = {}, int numBlocks = 8)
-    {
-        juce::AudioBuffer<float> out (2, numBlocks * blockSize);
-        juce::AudioBuffer<float> block (2, blockSize);
-
-        for (int b = 0; b < numBlocks; ++b)
-        {
-            auto blockMidi = b == 0 ? midi : juce::MidiBuffer();
-            synth.processBlock (block, blockMidi);
-
-            for (int ch = 0; ch < 2; ++ch)
-                out.copyFrom (ch, b * blockSize, block, ch, 0, blockSize);
-        }
-
-        return out;
-    }
-
-    MultiOutSynth synth;
-    NewProject2AudioProcessorEditor editor { synth };
-};
+    return render (synth, 8 * defaultBlockSize, events);
+}
 
 struct NoteRecorder : juce::MidiKeyboardState::Listener
 {
@@ -58,27 +38,6 @@ struct NoteRecorder : juce::MidiKeyboardState::Listener
 
     std::vector<Note> notes;
 };
-
-juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods, bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &target, &target, now, position, now, 1, dragged };
-}
-
-const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
-
-void mouseDownAt (juce::Component& target, juce::Point<int> local)
-{
-    target.mouseDown (mouseEvent (target, local.toFloat(), leftButton, false));
-}
-
-void mouseUpAt (juce::Component& target, juce::Point<int> local)
-{
-    target.mouseUp (mouseEvent (target, local.toFloat(), {}, false));
-}
 
 //==============================================================================
 class PadTest : public ::testing::Test
@@ -103,18 +62,41 @@ protected:
     /** A real press and release at a point of the editor, delivered to whatever
         component the mouse would reach there.
     */
-    juce::Component* pressAt (juce::Point<int> point)
+    juce::Component* pressAt (juce::Point<int> point) { return support::pressAt (editor(), point); }
+
+    /** Of the pads whose bounds hold a point of the window, the one in front:
+        the highest track. 0 where there is no pad.
+    */
+    int frontPadAt (juce::Point<int> point)
     {
-        auto* target = editor().getComponentAt (point);
+        for (int track = MultiOutSynth::numTracks; track >= 1; --track)
+            if (pad (track).getBounds().contains (point))
+                return track;
 
-        if (target != nullptr)
-        {
-            const auto local = target->getLocalPoint (&editor(), point);
-            mouseDownAt (*target, local);
-            mouseUpAt (*target, local);
-        }
+        return 0;
+    }
 
-        return target;
+    /** Presses at a point of the window and returns the track whose note
+        played, checking that the press also selected it; 0 when none played.
+        Every track of the default kit has a note of its own.
+    */
+    int trackPlayedByPressAt (juce::Point<int> point)
+    {
+        recorder.notes.clear();
+        pressAt (point);
+
+        if (recorder.notes.empty())
+            return 0;
+
+        EXPECT_EQ (recorder.notes.size(), 1u);
+        int played = 0;
+
+        for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+            if (synth().activeNotes[track - 1] == recorder.notes[0].note)
+                played = track;
+
+        EXPECT_EQ (synth().selectedTrack, played) << "the track played is the one selected";
+        return played;
     }
 
     void pressPad (int track)
@@ -147,100 +129,109 @@ protected:
 };
 
 //==============================================================================
-// Pad geometry
+// Pads over the picture. Where two pads overlap, the one of the higher track
+// lies in front and takes the press, and the picture draws its instrument in
+// front too (cuíca 15 before cuíca 7).
 
-struct PadGeometry
+TEST_F (PadTest, EveryPadIsANearlyTransparentShapeThatPlaysOnPressInTrackOrder)
 {
-    int track;
-    juce::Rectangle<int> finalBounds;
-    float alpha;
-    juce::Point<int> label;
-};
-
-// The final sizes are what fitting each pad to its shape and shadow gives.
-const PadGeometry expectedPads[] = {
-    { 1, { 351, 331, 124, 94 }, 0.1f, { 382, 353 } },
-    { 2, { 508, 437, 123, 63 }, 0.1f, { 544, 450 } },
-    { 3, { 140, 350, 59, 46 }, 0.15f, { 145, 356 } },
-    { 4, { 148, 424, 89, 60 }, 0.15f, { 152, 427 } },
-    { 5, { 210, 457, 49, 49 }, 0.1f, { 222, 465 } },
-    { 6, { 604, 300, 44, 46 }, 0.15f, { 610, 304 } },
-    { 7, { 607, 360, 60, 70 }, 0.15f, { 611, 373 } },
-    { 8, { 644, 417, 39, 39 }, 0.2f, { 646, 418 } },
-    { 9, { 430, 398, 89, 29 }, 0.1f, { 452, 395 } },
-    { 10, { 233, 383, 79, 59 }, 0.1f, { 244, 398 } },
-    { 11, { 220, 341, 59, 29 }, 0.2f, { 220, 340 } },
-    { 12, { 300, 268, 123, 50 }, 0.1f, { 331, 280 } },
-    { 13, { 453, 275, 148, 41 }, 0.2f, { 495, 280 } },
-    { 14, { 496, 319, 86, 29 }, 0.1f, { 512, 317 } },
-    { 15, { 546, 366, 72, 25 }, 0.1f, { 556, 362 } },
-    { 16, { 312, 397, 86, 29 }, 0.1f, { 331, 395 } },
-    { 17, { 253, 530, 49, 69 }, 0.1f, { 253, 545 } },
-    { 18, { 220, 298, 59, 29 }, 0.2f, { 220, 297 } },
-    { 19, { 633, 527, 69, 39 }, 0.2f, { 641, 530 } },
-    { 20, { 633, 452, 69, 39 }, 0.2f, { 641, 455 } },
-};
-
-TEST_F (PadTest, EveryPadAndLabelEndsWhereTheTableSays)
-{
-    for (const auto& expected : expectedPads)
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
     {
-        SCOPED_TRACE ("track " + std::to_string (expected.track));
-        auto& p = pad (expected.track);
-        auto& label = synth().instrumentLabelForTrack (expected.track);
+        SCOPED_TRACE ("track " + std::to_string (track));
+        auto& p = pad (track);
 
         EXPECT_EQ (p.getParentComponent(), &editor());
-        EXPECT_EQ (p.getBounds(), expected.finalBounds);
-        EXPECT_NEAR (p.getAlpha(), expected.alpha, 1.0f / 255.0f); // JUCE keeps alpha in eight bits
-        EXPECT_TRUE (p.getTriggeredOnMouseDown());
         EXPECT_TRUE (p.isVisible());
+        EXPECT_TRUE (p.getTriggeredOnMouseDown());
+        EXPECT_GT (p.getAlpha(), 0.0f);
+        EXPECT_LE (p.getAlpha(), 0.2f + 1.0f / 255.0f); // JUCE keeps alpha in eight bits
+
+        if (track > 1)
+            EXPECT_GT (editor().getIndexOfChildComponent (&p), editor().getIndexOfChildComponent (&pad (track - 1)));
+    }
+}
+
+TEST_F (PadTest, EveryInstrumentLabelNamesItsTracksInstrumentOnItsPadFromBehind)
+{
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    {
+        SCOPED_TRACE ("track " + std::to_string (track));
+        auto& label = synth().instrumentLabelForTrack (track);
 
         EXPECT_EQ (label.getParentComponent(), &editor());
-        EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (expected.label.x, expected.label.y, 60, 30));
-        EXPECT_EQ (label.getText(), synth().instrumentKeys[expected.track - 1]);
+        EXPECT_EQ (label.getText(), synth().instrumentKeys[track - 1]);
         EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colours::black);
-
-        // Every label lies behind every pad.
+        EXPECT_TRUE (pad (track).getBounds().contains (label.getBounds().getCentre())) << "the label lies on another pad";
         EXPECT_LT (editor().getIndexOfChildComponent (&label), editor().getIndexOfChildComponent (&pad (1)));
+    }
+}
+
+TEST_F (PadTest, APressAtEachPadsCentrePlaysThePadInFrontThere)
+{
+    int centresCovered = 0;
+
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    {
+        SCOPED_TRACE ("centre of pad " + std::to_string (track));
+        const auto centre = pad (track).getBounds().getCentre();
+        const auto front = frontPadAt (centre);
+
+        EXPECT_EQ (trackPlayedByPressAt (centre), front);
+        centresCovered += front != track ? 1 : 0;
+    }
+
+    EXPECT_LT (centresCovered, MultiOutSynth::numTracks / 4) << "most pads are played at their centre";
+}
+
+TEST_F (PadTest, EveryPadHasAPlaceWhereAPressPlaysIt)
+{
+    for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
+    {
+        SCOPED_TRACE ("track " + std::to_string (track));
+        const auto bounds = pad (track).getBounds();
+        std::optional<juce::Point<int>> uncovered;
+
+        for (int y = bounds.getY(); y < bounds.getBottom() && ! uncovered; y += 2)
+            for (int x = bounds.getX(); x < bounds.getRight() && ! uncovered; x += 2)
+                if (frontPadAt ({ x, y }) == track)
+                    uncovered = juce::Point<int> (x, y);
+
+        ASSERT_TRUE (uncovered.has_value()) << "every point of the pad lies under another";
+        EXPECT_EQ (trackPlayedByPressAt (*uncovered), track);
     }
 }
 
 TEST_F (PadTest, WhereTwoPadsOverlapTheHigherNumberedOneTakesThePress)
 {
-    const std::pair<int, int> overlapping[] = { { 1, 9 }, { 1, 16 }, { 4, 5 }, { 4, 10 }, { 7, 8 }, { 7, 15 }, { 8, 20 } };
+    int numOverlaps = 0;
 
-    for (const auto& [lower, higher] : overlapping)
+    for (int lower = 1; lower <= MultiOutSynth::numTracks; ++lower)
     {
-        const auto common = pad (lower).getBounds().getIntersection (pad (higher).getBounds());
-        ASSERT_FALSE (common.isEmpty()) << lower << " and " << higher;
-        EXPECT_EQ (editor().getComponentAt (common.getCentre()), &pad (higher)) << lower << " and " << higher;
+        for (int higher = lower + 1; higher <= MultiOutSynth::numTracks; ++higher)
+        {
+            const auto common = pad (lower).getBounds().getIntersection (pad (higher).getBounds());
+
+            if (common.isEmpty())
+                continue;
+
+            SCOPED_TRACE ("pads " + std::to_string (lower) + " and " + std::to_string (higher));
+            ++numOverlaps;
+            const auto front = frontPadAt (common.getCentre());
+            EXPECT_GE (front, higher);
+
+            EXPECT_EQ (trackPlayedByPressAt (common.getCentre()), front);
+            expectSelected (front);
+        }
     }
 
-    EXPECT_EQ (editor().getComponentAt (juce::Point<int> (440, 410)), &pad (9));
-    pressAt ({ 440, 410 });
-    expectSelected (9);
-}
-
-// The picture draws cuíca 15 in front of cuíca 7 where their pads overlap,
-// because that is the one a press there plays.
-TEST_F (PadTest, APressWherePads7And15OverlapPlaysTrack15)
-{
-    const juce::Point<int> inBoth (612, 375);
-    ASSERT_TRUE (pad (7).getBounds().contains (inBoth));
-    ASSERT_TRUE (pad (15).getBounds().contains (inBoth));
-
-    EXPECT_EQ (pressAt (inBoth), &pad (15));
-
-    ASSERT_EQ (recorder.notes.size(), 1u);
-    EXPECT_EQ (recorder.notes[0].note, synth().activeNotes[14].load());
-    EXPECT_NE (recorder.notes[0].note, synth().activeNotes[6].load());
-    expectSelected (15);
+    EXPECT_GT (numOverlaps, 0) << "the picture's instruments overlap, and so do their pads";
 }
 
 TEST_F (PadTest, APressInThePadsCornerOutsideItsEllipsePlaysAndSelects)
 {
     // Just inside the top-left corner of pad 13's rectangle, far from its ellipse.
-    const juce::Point<int> corner (454, 276);
+    const auto corner = pad (13).getBounds().getTopLeft() + juce::Point<int> (1, 1);
+    ASSERT_EQ (frontPadAt (corner), 13);
     ASSERT_EQ (editor().getComponentAt (corner), &pad (13));
 
     pressAt (corner);
@@ -264,7 +255,7 @@ TEST_F (PadTest, APadFiresOnMouseDownAndNeverOnRelease)
 
     // Pressing, dragging off the pad and releasing there plays once as well.
     mouseDownAt (p, inside);
-    static_cast<juce::Component&> (p).mouseDrag (mouseEvent (p, { 300.0f, 300.0f }, leftButton, true));
+    dragTo (p, { 300, 300 });
     mouseUpAt (p, { 300, 300 });
     EXPECT_EQ (recorder.notes.size(), 2u);
 }
@@ -329,16 +320,11 @@ TEST_F (PadTest, AChangedPitchRebuildsTheTrackOnceBeforeItsNote)
     reference.synth.parameters.pit[i] = 3;
     reference.synth.updateReader (track);
     reference.synth.appliedPitch[i] = 3;
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, reference.synth.activeNotes[i], (juce::uint8) 102), 0);
 
-    const auto padOutput = rig->render();
-    const auto expectedOutput = reference.render (midi);
+    const auto padOutput = renderHit (synth());
+    const auto expectedOutput = renderHit (reference.synth, { { 0, noteOn (reference.synth.activeNotes[i], 102) } });
     EXPECT_GT (padOutput.getMagnitude (0, padOutput.getNumSamples()), 0.0f);
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int s = 0; s < padOutput.getNumSamples(); ++s)
-            ASSERT_EQ (padOutput.getSample (ch, s), expectedOutput.getSample (ch, s)) << "channel " << ch << " sample " << s;
+    EXPECT_TRUE (sameAudio (padOutput, expectedOutput));
 
     pressPad (track);
     EXPECT_EQ (synth().synths[i].getSound (0), rebuilt);
@@ -362,7 +348,7 @@ TEST_F (PadTest, ThePadsVolumeCountsTwiceInTheRenderedVelocity)
         padded.synth.parameters.vol[i] = c.volume;
         padded.editor.selectTrack2();
         EXPECT_EQ (padded.synth.selectedTrack, track);
-        const auto padOutput = padded.render();
+        const auto padOutput = renderHit (padded.synth);
 
         if (c.velocityReachingTheTrack == 0)
         {
@@ -373,15 +359,10 @@ TEST_F (PadTest, ThePadsVolumeCountsTwiceInTheRenderedVelocity)
         // At volume 1 a MIDI note passes with its own velocity.
         Instrument reference;
         reference.synth.parameters.vol[i] = 1.0f;
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, reference.synth.activeNotes[i], (juce::uint8) c.velocityReachingTheTrack), 0);
-        const auto expectedOutput = reference.render (midi);
+        const auto expectedOutput = renderHit (reference.synth, { { 0, noteOn (reference.synth.activeNotes[i], c.velocityReachingTheTrack) } });
 
         EXPECT_GT (padOutput.getMagnitude (0, padOutput.getNumSamples()), 0.0f);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int s = 0; s < padOutput.getNumSamples(); ++s)
-                ASSERT_EQ (padOutput.getSample (ch, s), expectedOutput.getSample (ch, s)) << "channel " << ch << " sample " << s;
+        EXPECT_TRUE (sameAudio (padOutput, expectedOutput));
     }
 }
 
@@ -397,7 +378,7 @@ TEST_F (PadTest, AMutedTracksPadStillPlaysItsNoteAndSelectsIt)
     EXPECT_EQ (recorder.notes[0].note, synth().activeNotes[track - 1].load());
     expectSelected (track);
 
-    const auto output = rig->render();
+    const auto output = renderHit (synth());
     EXPECT_EQ (output.getMagnitude (0, output.getNumSamples()), 0.0f);
 }
 } // namespace

@@ -1,4 +1,6 @@
-#include "PluginParametersTestFixture.h"
+#include "support/MessageLoop.h"
+#include "support/Mouse.h"
+#include "support/ParameterFixture.h"
 
 #include <thread>
 
@@ -6,48 +8,6 @@ using namespace parameter_tests;
 
 namespace
 {
-juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys modifiers, int numberOfClicks)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             {},
-             modifiers,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             {},
-             now,
-             numberOfClicks,
-             false };
-}
-
-void doubleClick (juce::Slider& slider)
-{
-    slider.mouseDoubleClick (mouseEventOn (slider, {}, 2));
-}
-
-void altClick (juce::Slider& slider)
-{
-    const auto event = mouseEventOn (slider, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier), 1);
-    slider.mouseDown (event);
-    slider.mouseUp (event);
-}
-
-/** Runs the message loop until the condition holds or a second has passed. */
-template <typename Condition>
-bool dispatchMessagesUntil (Condition condition)
-{
-    for (int attempt = 0; attempt < 100 && ! condition(); ++attempt)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    return condition();
-}
-
 /** A legal value away from the default, near the top of the parameter's range. */
 float valueAwayFromDefault (juce::RangedAudioParameter& p)
 {
@@ -257,16 +217,16 @@ TEST_F (ControlBinding, DoubleClickSetsTheParameterToItsDefault)
     struct Case
     {
         const char* id;
-        void (*gesture) (juce::Slider&);
+        void (*gesture) (juce::Component&);
         float defaultValue;
     };
 
     const Case cases[] = {
-        { "level", doubleClick, 0.75f },
-        { "vol7", doubleClick, 0.8f },
-        { "level", altClick, 0.75f },
-        { "pitch3", doubleClick, 0.0f },
-        { "high2", doubleClick, 50.0f },
+        { "level", support::doubleClick, 0.75f },
+        { "vol7", support::doubleClick, 0.8f },
+        { "level", support::altClick, 0.75f },
+        { "pitch3", support::doubleClick, 0.0f },
+        { "high2", support::doubleClick, 50.0f },
     };
 
     for (const auto& c : cases)
@@ -293,7 +253,7 @@ TEST_F (ControlBinding, DoubleClickDoesNothingWhenTheDefaultIsOutsideTheSliderRa
     cutoff.setRange (12.0, 10000.0);
     ASSERT_FLOAT_EQ (processor.valueOf ("notch1"), 500.0f);
 
-    doubleClick (cutoff);
+    support::doubleClick (cutoff);
     EXPECT_EQ (cutoff.getValue(), 500.0);
     EXPECT_FLOAT_EQ (processor.valueOf ("notch1"), 500.0f);
     EXPECT_FLOAT_EQ (parameters.notch[0].load(), 500.0f);
@@ -328,8 +288,8 @@ TEST_F (ControlBinding, SliderChangesReachTheParameterOnlyWithANotification)
     EXPECT_FLOAT_EQ (parameters.vol[0].load(), 0.8f);
     EXPECT_FLOAT_EQ ((float) volume.getValue(), 0.3f);
 
-    EXPECT_TRUE (dispatchMessagesUntil ([&]
-                                        { return std::abs (processor.valueOf ("vol1") - 0.3f) < 1.0e-4f; }));
+    EXPECT_TRUE (support::runMessageLoopUntil ([&]
+                                               { return std::abs (processor.valueOf ("vol1") - 0.3f) < 1.0e-4f; }));
     EXPECT_FLOAT_EQ (processor.valueOf ("vol1"), 0.3f);
     EXPECT_FLOAT_EQ (parameters.vol[0].load(), 0.3f);
 
@@ -354,7 +314,7 @@ TEST_F (ControlBinding, ChangesFromAnotherThreadArePostedAndOnlyTheLatestIsShown
     EXPECT_FLOAT_EQ (parameters.level.load(), 1.1f);
     EXPECT_EQ (master.getValue(), 0.75);
 
-    EXPECT_TRUE (dispatchMessagesUntil ([&]
-                                        { return master.getValue() != 0.75; }));
+    EXPECT_TRUE (support::runMessageLoopUntil ([&]
+                                               { return master.getValue() != 0.75; }));
     EXPECT_FLOAT_EQ ((float) master.getValue(), 1.1f);
 }

@@ -1,5 +1,5 @@
 #include "Main.h"
-#include "PluginParametersTestFixture.h"
+#include "support/ParameterFixture.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "PluginParametersTestFixture.h"
+#include "support/ParameterFixture.h"
 
 #include <limits>
 

@@ -1,4 +1,5 @@
 #include "Images.h"
+#include "support/Samples.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
@@ -6,66 +7,18 @@
 #include <cmath>
 #include <vector>
 
+using support::Pcm;
+
 // Coarse checks that catch a broken sample generator: a level far from
 // -1 dBFS, clipping, DC, a click at either end.
 namespace
 {
-struct Pcm
-{
-    juce::String file;
-    int channels = 0;
-    int sampleRate = 0;
-    std::vector<std::vector<int>> samples; // per channel
-};
-
-// Walks the RIFF chunks to "fmt " and "data" and splits the 16-bit frames.
-Pcm decode (const juce::String& file, const char* data, int size)
-{
-    Pcm pcm;
-    pcm.file = file;
-    int offset = 12;
-
-    while (offset + 8 <= size)
-    {
-        const std::string tag (data + offset, 4);
-        const auto length = (int) juce::ByteOrder::littleEndianInt (data + offset + 4);
-        const auto* body = data + offset + 8;
-
-        if (tag == "fmt ")
-        {
-            pcm.channels = juce::ByteOrder::littleEndianShort (body + 2);
-            pcm.sampleRate = (int) juce::ByteOrder::littleEndianInt (body + 4);
-        }
-        else if (tag == "data" && pcm.channels > 0)
-        {
-            pcm.samples.resize ((size_t) pcm.channels);
-
-            for (int i = 0; i + 2 * pcm.channels <= length; i += 2 * pcm.channels)
-                for (int c = 0; c < pcm.channels; ++c)
-                    pcm.samples[(size_t) c].push_back ((juce::int16) juce::ByteOrder::littleEndianShort (body + i + 2 * c));
-        }
-
-        offset += 8 + length + (length & 1);
-    }
-
-    return pcm;
-}
-
 std::vector<Pcm> embeddedSamples()
 {
     std::vector<Pcm> result;
 
-    for (int i = 0; i < Images::namedResourceListSize; ++i)
-    {
-        const juce::String file (Images::originalFilenames[i]);
-
-        if (! file.endsWithIgnoreCase (".wav"))
-            continue;
-
-        int size = 0;
-        const auto* data = Images::getNamedResource (Images::namedResourceList[i], size);
-        result.push_back (decode (file, data, size));
-    }
+    for (const auto& wav : support::embeddedWavs())
+        result.push_back (support::readPcm (wav));
 
     return result;
 }

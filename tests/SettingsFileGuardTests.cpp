@@ -1,7 +1,8 @@
 #include "PluginEditor.h"
 #include "SafeXmlText.h"
 #include "SettingsFiles.h"
-#include "SettingsTestHome.h"
+#include "support/MessageLoop.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +15,10 @@
 #include <string>
 
 using namespace std::string_literals;
+using namespace support;
 
 namespace
 {
-juce::File engineFile (const TemporaryHome& home)
-{
-#if ORVANDEL_TESSIVOX
-    return home.getFolder().getChildFile (".config/Tessivox/UserKits/Tessivox.settings");
-#else
-    return home.getFolder().getChildFile (".config/Orvandel/Orvandel.settings");
-#endif
-}
-
-juce::File asideOf (const juce::File& file) { return juce::File (file.getFullPathName() + ".unreadable"); }
-
-void write (const juce::File& file, const std::string& bytes)
-{
-    file.getParentDirectory().createDirectory();
-    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-}
-
-std::string read (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
-}
-
 const std::string oneKit = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 <PROPERTIES>
@@ -105,21 +83,21 @@ TEST (SettingsFileGuard, AnEngineFileTheReaderCannotTakeIsSetAsideAndTheAppStart
     {
         SCOPED_TRACE (file.what);
         TemporaryHome home;
-        write (engineFile (home), file.bytes);
+        writeBytes (engineSettingsFile (home), file.bytes);
 
         MultiOutSynth synth;
         synth.retrievePop();
         EXPECT_EQ (synth.userKitMenu.getNumItems(), 0);
-        EXPECT_EQ (read (asideOf (engineFile (home))), file.bytes) << "the old bytes are kept";
+        EXPECT_EQ (readBytes (asideOf (engineSettingsFile (home))), file.bytes) << "the old bytes are kept";
 
         ASSERT_EQ (synth.notices.getWaiting().size(), 1);
-        EXPECT_TRUE (synth.notices.getWaiting()[0].contains (engineFile (home).getFullPathName()));
-        EXPECT_TRUE (synth.notices.getWaiting()[0].contains (asideOf (engineFile (home)).getFileName()));
+        EXPECT_TRUE (synth.notices.getWaiting()[0].contains (engineSettingsFile (home).getFullPathName()));
+        EXPECT_TRUE (synth.notices.getWaiting()[0].contains (asideOf (engineSettingsFile (home)).getFileName()));
 
         // Kits are saved again into a file of their own.
         synth.settings.getUserSettings()->setValue ("popnum", 0);
         EXPECT_TRUE (synth.settings.getUserSettings()->saveIfNeeded());
-        EXPECT_NE (juce::parseXML (engineFile (home)), nullptr);
+        EXPECT_NE (juce::parseXML (engineSettingsFile (home)), nullptr);
     }
 }
 
@@ -128,35 +106,35 @@ TEST (SettingsFileGuard, AReadableEngineFileIsReadAsItIs)
     for (const auto& bytes : { oneKit, std::string() })
     {
         TemporaryHome home;
-        write (engineFile (home), bytes);
+        writeBytes (engineSettingsFile (home), bytes);
 
         MultiOutSynth synth;
         synth.retrievePop();
         EXPECT_EQ (synth.userKitMenu.getNumItems(), bytes.empty() ? 0 : 1);
         EXPECT_TRUE (synth.notices.getWaiting().isEmpty()) << synth.notices.getWaiting()[0];
-        EXPECT_FALSE (asideOf (engineFile (home)).exists());
-        EXPECT_EQ (read (engineFile (home)), bytes);
+        EXPECT_FALSE (asideOf (engineSettingsFile (home)).exists());
+        EXPECT_EQ (readBytes (engineSettingsFile (home)), bytes);
     }
 }
 
 TEST (SettingsFileGuard, EveryFileSetAsideIsKeptTheNewestUnderTheShortName)
 {
     TemporaryHome home;
-    const auto file = engineFile (home);
+    const auto file = engineSettingsFile (home);
 
     for (const auto* bytes : { "first damage", "second damage", "third damage" })
     {
-        write (file, bytes);
+        writeBytes (file, bytes);
         MultiOutSynth synth;
     }
 
-    EXPECT_EQ (read (asideOf (file)), "third damage");
+    EXPECT_EQ (readBytes (asideOf (file)), "third damage");
 
     juce::StringArray older;
 
     for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, "*.unreadable"))
         if (entry.getFile() != asideOf (file))
-            older.add (read (entry.getFile()));
+            older.add (readBytes (entry.getFile()));
 
     older.sort (false);
     EXPECT_EQ (older, juce::StringArray ({ "first damage", "second damage" }));
@@ -165,7 +143,7 @@ TEST (SettingsFileGuard, EveryFileSetAsideIsKeptTheNewestUnderTheShortName)
 TEST (SettingsFileGuard, ANoticeFoundBeforeTheWindowOpensIsShownWhenItDoes)
 {
     TemporaryHome home;
-    write (engineFile (home), "<PROPERTIES><?pi?>text</PROPERTIES>");
+    writeBytes (engineSettingsFile (home), "<PROPERTIES><?pi?>text</PROPERTIES>");
 
     MultiOutSynth synth;
     ASSERT_EQ (synth.notices.getWaiting().size(), 1);
@@ -177,7 +155,7 @@ TEST (SettingsFileGuard, ANoticeFoundBeforeTheWindowOpensIsShownWhenItDoes)
         EXPECT_EQ (editor.noticeBanner.getShownText(), synth.notices.getWaiting()[0]);
 
         editor.noticeBanner.getDismissButton().triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        runMessageLoop();
         EXPECT_FALSE (editor.noticeBanner.isVisible());
     }
 
@@ -189,8 +167,8 @@ TEST (SettingsFileGuard, ANoticeFoundBeforeTheWindowOpensIsShownWhenItDoes)
 TEST (SettingsFileGuard, ADamagedFileThatCannotBeMovedIsLeftAloneAndNeverRead)
 {
     TemporaryHome home;
-    const auto file = engineFile (home);
-    write (file, "<PROPERTIES><?pi?>text</PROPERTIES>");
+    const auto file = engineSettingsFile (home);
+    writeBytes (file, "<PROPERTIES><?pi?>text</PROPERTIES>");
 
     if (! setImmutable (file.getParentDirectory(), true))
         GTEST_SKIP() << "no way to make a folder unchangeable here";
@@ -209,14 +187,14 @@ TEST (SettingsFileGuard, ADamagedFileThatCannotBeMovedIsLeftAloneAndNeverRead)
         EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("could not be moved aside"));
     }
 
-    EXPECT_EQ (read (file), "<PROPERTIES><?pi?>text</PROPERTIES>");
+    EXPECT_EQ (readBytes (file), "<PROPERTIES><?pi?>text</PROPERTIES>");
 }
 
 TEST (SettingsFileGuard, WhatAnInterruptedWriteLeftIsRemovedAtStart)
 {
     TemporaryHome home;
-    const auto folder = engineFile (home).getParentDirectory();
-    const auto stem = engineFile (home).getFileNameWithoutExtension();
+    const auto folder = engineSettingsFile (home).getParentDirectory();
+    const auto stem = engineSettingsFile (home).getFileNameWithoutExtension();
     folder.createDirectory();
 
     const auto stale = folder.getChildFile (stem + "_temp5f3e2a1b.settings");
@@ -224,7 +202,7 @@ TEST (SettingsFileGuard, WhatAnInterruptedWriteLeftIsRemovedAtStart)
     const auto someoneElses = folder.getChildFile ("Other_temp5f3e2a1b.settings");
 
     for (const auto& f : { stale, beingWritten, someoneElses })
-        write (f, "<PROPERTIES/>");
+        writeBytes (f, "<PROPERTIES/>");
 
     const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5);
     stale.setLastModificationTime (longAgo);
@@ -246,7 +224,7 @@ TEST (SettingsFileGuard, AValueJuceWouldHangOnWhenSavingIsDisarmedAndTheFileKept
   <VALUE name="hand-edited" val="&lt;a&gt;&lt;?pi?&gt;text&lt;/a&gt;"/>
 </PROPERTIES>
 )";
-    write (engineFile (home), text);
+    writeBytes (engineSettingsFile (home), text);
 
     MultiOutSynth synth;
     auto& store = *synth.settings.getUserSettings();
@@ -257,7 +235,7 @@ TEST (SettingsFileGuard, AValueJuceWouldHangOnWhenSavingIsDisarmedAndTheFileKept
 
     EXPECT_FALSE (store.getValue ("hand-edited").containsChar ('<'));
     EXPECT_EQ (store.getValue ("kitname0"), "Fine");
-    EXPECT_EQ (read (asideOf (engineFile (home))), text);
+    EXPECT_EQ (readBytes (asideOf (engineSettingsFile (home))), text);
     ASSERT_EQ (synth.notices.getWaiting().size(), 1);
     EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("hand-edited")) << synth.notices.getWaiting()[0];
 }

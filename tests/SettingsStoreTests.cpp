@@ -1,5 +1,9 @@
 #include "Main.h"
-#include "SettingsTestHome.h"
+#include "StandaloneApp.h"
+#include "support/Menus.h"
+#include "support/MessageLoop.h"
+#include "support/SettingsKeys.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -17,38 +21,21 @@ protected:
 
     juce::PropertiesFile& store() { return *synth->settings.getUserSettings(); }
 
-    juce::File expectedFile() const
-    {
-#if ORVANDEL_TESSIVOX
-        return home.getFolder().getChildFile (".config/Tessivox/UserKits/Tessivox.settings");
-#else
-        return home.getFolder().getChildFile (".config/Orvandel/Orvandel.settings");
-#endif
-    }
+    juce::File expectedFile() const { return support::engineSettingsFile (home); }
 
-    /** The file JUCE's standalone wrapper keeps its own settings in, built with
-        the options its application object uses. */
-    static juce::File standaloneWrapperFile()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = JucePlugin_Name;
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-        options.folderName = "~/.config";
-#endif
-        return options.getDefaultFile();
-    }
+    /** The file JUCE's standalone wrapper keeps its own settings in. */
+    static juce::File standaloneWrapperFile() { return wrapperSettingsOptions().getDefaultFile(); }
 
+    /** The user-kit menu's texts, checking that its ids count from 1. */
     std::vector<juce::String> userKitMenuTexts()
     {
         std::vector<juce::String> texts;
         int expectedId = 1;
 
-        for (juce::PopupMenu::MenuItemIterator it (synth->userKitMenu); it.next(); ++expectedId)
+        for (const auto& item : support::itemsOf (synth->userKitMenu))
         {
-            EXPECT_EQ (it.getItem().itemID, expectedId);
-            texts.push_back (it.getItem().text);
+            EXPECT_EQ (item.id, expectedId++);
+            texts.push_back (item.text);
         }
 
         return texts;
@@ -112,8 +99,9 @@ TEST_F (SettingsFixture, ChangeIsWrittenAfterTheSaveDelayAsXml)
     store().setValue ("popnum", 2);
     EXPECT_EQ (expectedFile().getSize(), 0) << "nothing is written at once";
 
-    for (int waited = 0; waited < 6000 && expectedFile().getSize() == 0; waited += 100)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    support::runMessageLoopUntil ([this]
+                                  { return expectedFile().getSize() > 0; },
+                                  6000);
 
     const auto xml = juce::parseXML (expectedFile());
     ASSERT_NE (xml, nullptr) << fileText (expectedFile());
@@ -207,12 +195,12 @@ TEST_F (SettingsFixture, UserKitMenuShowsPopnumKitsOrTheKitsThereWhenTheCountIsD
             store().setValue ("popnum", *c.popnum);
 
         for (int slot = 0; slot < c.numNamesStored; ++slot)
-            store().setValue ("kitname" + juce::String (slot), "k" + juce::String (slot));
+            store().setValue (support::kitNameKey (slot), "k" + juce::String (slot));
 
         // As every save writes them: all ten slots' keys, empty where no kit is.
         for (int slot = 0; slot < MultiOutSynth::numUserKits; ++slot)
             for (int track = 0; track < MultiOutSynth::numTracks; ++track)
-                store().setValue (juce::String (slot) + "tr" + juce::String (track),
+                store().setValue (support::kitInstrumentKey (slot, track),
                                   std::count (c.slotsWithAKit.begin(), c.slotsWithAKit.end(), slot) > 0 && track == 7 ? "Surdo" : "");
 
         synth->retrievePop();

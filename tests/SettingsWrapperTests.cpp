@@ -1,32 +1,19 @@
 #include "Main.h"
 #include "SafeXmlText.h"
-#include "SettingsTestHome.h"
 #include "StandaloneApp.h"
-#include "StateTestSupport.h"
+#include "support/MessageLoop.h"
+#include "support/State.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using namespace StateTestSupport;
+using namespace support;
 
 namespace
 {
 juce::File wrapperFile() { return wrapperSettingsOptions().getDefaultFile(); }
-juce::File asideOf (const juce::File& file) { return juce::File (file.getFullPathName() + ".unreadable"); }
-
-void writeBytes (const juce::File& file, const std::string& bytes)
-{
-    file.getParentDirectory().createDirectory();
-    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-}
-
-std::string readBytes (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
-}
 
 juce::String propertiesWith (const juce::String& state)
 {
@@ -47,19 +34,6 @@ std::string repeated (const std::string& text, int times)
 }
 
 juce::String encoded (const juce::MemoryBlock& blob) { return blob.toBase64Encoding(); }
-
-juce::MemoryBlock stateAround (const juce::String& xml)
-{
-    juce::MemoryBlock blob;
-    {
-        juce::MemoryOutputStream out (blob, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) xml.getNumBytesAsUTF8() + 1);
-        out << xml;
-        out.writeByte (0);
-    }
-    return blob;
-}
 
 /** The wrapper's settings opened as our app opens them, after the check. */
 struct PreparedSettings
@@ -118,9 +92,9 @@ TEST (SettingsWrapper, AStateThatCannotBeRestoredIsKeptAsideAndDroppedAndTheRest
     const juce::String root (JucePlugin_Name);
 
     const juce::String unrestorable[] = {
-        encoded (stateAround ("<" + root + " inst0=\"Crash\"><?pi?>text</" + root + ">")),
-        encoded (stateAround ("<Other inst0=\"Crash\"/>")),
-        encoded (stateAround ("<" + root + " inst0=\"Crash")),
+        encoded (stateAroundText ("<" + root + " inst0=\"Crash\"><?pi?>text</" + root + ">")),
+        encoded (stateAroundText ("<Other inst0=\"Crash\"/>")),
+        encoded (stateAroundText ("<" + root + " inst0=\"Crash")),
         "no state at all",
     };
 
@@ -204,8 +178,9 @@ TEST_F (StateKeeperTest, AChangeIsWrittenWithinSecondsAndNothingElse)
     // A knob, then a kit: each is on disk a few seconds later, without a quit.
     changeLevel (0.2f);
 
-    for (int waited = 0; waited < 3 * StateKeeper::checkIntervalMs && ! wrapperFile().exists(); waited += 50)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    runMessageLoopUntil ([]
+                         { return wrapperFile().exists(); },
+                         3 * StateKeeper::checkIntervalMs);
 
     {
         MultiOutSynth restored;

@@ -1,12 +1,14 @@
 #include "Main.h"
-#include "StateTestSupport.h"
+#include "support/Render.h"
+#include "support/State.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iostream>
 
-using namespace StateTestSupport;
+using namespace support;
 
 namespace
 {
@@ -149,15 +151,7 @@ private:
                 break;
         }
 
-        juce::MemoryBlock blob;
-        {
-            juce::MemoryOutputStream out (blob, false);
-            out.writeInt (0x21324356);
-            out.writeInt ((int) xmlBytes.getSize());
-            out.write (xmlBytes.getData(), xmlBytes.getSize());
-            out.writeByte (0);
-        }
-        return blob;
+        return stateAroundText (xmlBytes);
     }
 
     juce::MemoryBlock garbage()

@@ -1,13 +1,15 @@
 #include "Main.h"
-#include "StateTestSupport.h"
 #include "StoredText.h"
+#include "support/Render.h"
+#include "support/State.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <iterator>
 
-using namespace StateTestSupport;
+using namespace support;
 
 namespace
 {
@@ -35,8 +37,6 @@ protected:
         return wrap (*xml);
     }
 
-    const juce::SynthesiserSound* soundOf (MultiOutSynth& synth, int track) { return synth.synths[track - 1].getSound (0).get(); }
-
     /** Restores a blob into the target and checks that nothing of it arrived,
         although the tracks were rebuilt from the keys already in place. */
     void expectRefused (const void* data, int size, const char* what)
@@ -52,20 +52,6 @@ protected:
     void expectRefused (const juce::MemoryBlock& blob, const char* what) { expectRefused (blob.getData(), (int) blob.getSize(), what); }
 
     static juce::MemoryBlock utf8 (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
-
-    /** A blob around any XML bytes, as a saved file would hold them. */
-    static juce::MemoryBlock textState (const juce::MemoryBlock& xml)
-    {
-        juce::MemoryBlock blob;
-        {
-            juce::MemoryOutputStream out (blob, false);
-            out.writeInt (0x21324356);
-            out.writeInt ((int) xml.getSize() + 1);
-            out << xml;
-            out.writeByte (0);
-        }
-        return blob;
-    }
 
     static void expectSameParameters (MultiOutSynth& a, MultiOutSynth& b)
     {
@@ -85,14 +71,6 @@ protected:
         EXPECT_EQ (target.kitNameLabel.getText(), source.kitNameLabel.getText());
     }
 };
-
-juce::String captureStdout (const std::function<void()>& action)
-{
-    ::testing::internal::CaptureStdout();
-    action();
-    std::fflush (stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
 } // namespace
 
 //==============================================================================
@@ -263,7 +241,7 @@ TEST_F (StateFixture, TextTheReaderCannotBeTrustedWithIsRefusedWholeAndSaid)
     for (const auto& [text, reason] : refused)
     {
         SCOPED_TRACE (reason);
-        expectRefused (textState (text), reason);
+        expectRefused (stateAroundText (text), reason);
 
         ASSERT_EQ (target.notices.getWaiting().size(), 1);
         EXPECT_TRUE (target.notices.getWaiting()[0].contains (reason)) << target.notices.getWaiting()[0];
@@ -290,7 +268,7 @@ TEST_F (StateFixture, CommentsCdataAndTextBetweenElementsAreRestored)
     {
         SCOPED_TRACE (text.substring (0, 200).toStdString());
         MultiOutSynth fresh;
-        restore (target, textState (utf8 (text)));
+        restore (target, stateAroundText (text));
         expectRestoredFromSource();
         expectSameParameters (target, source);
         EXPECT_TRUE (target.notices.getWaiting().isEmpty());

@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "support/TemporaryHome.h"
+
 namespace
 {
 // JUCE's message manager, fonts and timers need the GUI framework set up once
@@ -18,6 +20,11 @@ private:
 
 int main (int argc, char** argv)
 {
+    // Every processor writes its user kits under HOME: each test process gets
+    // a home of its own, so that tests run in parallel never share a file,
+    // and nothing lands in the home of whoever runs them.
+    const TemporaryHome processHome;
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
     return RUN_ALL_TESTS();

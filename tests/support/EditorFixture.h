@@ -5,7 +5,10 @@
 
 #include "Main.h"
 #include "PluginEditor.h"
-#include "SettingsTestHome.h"
+#include "support/Menus.h"
+#include "support/MessageLoop.h"
+#include "support/Processor.h"
+#include "support/TemporaryHome.h"
 
 #include <functional>
 #include <memory>
@@ -18,13 +21,7 @@ using StripPart = Editor::StripPart;
 
 constexpr int numTracks = 20;
 
-/** Lets queued messages (asynchronous slider updates, posted clicks, the
-    parameter tree's timer) run, as the message loop would between events.
-*/
-inline void runMessageLoop (int milliseconds = 5)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using support::runMessageLoop;
 
 /** A click as the user makes it: posted, then delivered by the message loop. */
 inline void click (juce::Button& button)
@@ -46,22 +43,29 @@ struct HostSpy : public juce::AudioProcessorListener
 };
 
 //==============================================================================
+/** A processor with its editor, prepared and shown as the standalone window
+    holds them (a hidden component takes no mouse).
+*/
+struct Instrument
+{
+    Instrument()
+    {
+        synth.prepareToPlay (support::defaultRate, support::defaultBlockSize);
+        editor.setVisible (true);
+    }
+
+    MultiOutSynth synth;
+    Editor editor { synth };
+};
+
+//==============================================================================
 /** A processor, an editor on it when asked, and the menu seam answered by
-    the test instead of a user.
+    the test instead of a user (dismissed unless the test sets an answer).
 */
 class EditorTest : public ::testing::Test
 {
 protected:
-    EditorTest()
-    {
-        processor.showMenu = [this] (juce::PopupMenu& menu)
-        {
-            shownMenus.push_back (&menu);
-            return menuAnswer;
-        };
-
-        flushParameterTree();
-    }
+    EditorTest() { flushParameterTree(); }
 
     ~EditorTest() override
     {
@@ -98,11 +102,7 @@ protected:
     }
 
     /** Sets a parameter as a host or a restored state would. */
-    void setParameter (const juce::String& id, float value)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
+    void setParameter (const juce::String& id, float value) { support::setParameter (processor, id, value); }
 
     void watchHost() { processor.addListener (&hostSpy); }
 
@@ -129,8 +129,7 @@ protected:
     MultiOutSynth processor;
     std::unique_ptr<Editor> editor;
     HostSpy hostSpy;
-    int menuAnswer = 0;
-    std::vector<juce::PopupMenu*> shownMenus;
+    support::MenuAnswers menus { processor };
 };
 
 //==============================================================================
@@ -143,64 +142,32 @@ struct Family
     bool isToggle;
 };
 
+/** A family from the editor's array of controls and the parameters' array of fields. */
+template <auto controls, auto fields>
+Family familyOf (const char* idPrefix, bool isToggle)
+{
+    return { idPrefix,
+             [] (Editor& e, int track) -> juce::Component&
+             { return (e.*controls)[track - 1]; },
+             [] (PluginParameters& p, int track)
+             { return (float) (p.*fields)[track - 1].load(); },
+             isToggle };
+}
+
 inline const std::vector<Family>& controlFamilies()
 {
     static const std::vector<Family> families {
-        { "pitch", [] (Editor& e, int t) -> juce::Component&
-          { return e.pitchSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.pit[t - 1]; },
-          false },
-        { "pan", [] (Editor& e, int t) -> juce::Component&
-          { return e.panSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.pann[t - 1]; },
-          false },
-        { "high", [] (Editor& e, int t) -> juce::Component&
-          { return e.highSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.high[t - 1]; },
-          false },
-        { "notch", [] (Editor& e, int t) -> juce::Component&
-          { return e.notchSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.notch[t - 1]; },
-          false },
-        { "rev", [] (Editor& e, int t) -> juce::Component&
-          { return e.revSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.rev[t - 1]; },
-          false },
-        { "vol", [] (Editor& e, int t) -> juce::Component&
-          { return e.volumeSliders[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return (float) p.vol[t - 1]; },
-          false },
-        { "ef", [] (Editor& e, int t) -> juce::Component&
-          { return e.fxButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.eff[t - 1] ? 1.0f : 0.0f; },
-          true },
-        { "hpf", [] (Editor& e, int t) -> juce::Component&
-          { return e.hpfButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.isHi[t - 1] ? 1.0f : 0.0f; },
-          true },
-        { "lpf", [] (Editor& e, int t) -> juce::Component&
-          { return e.lpfButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.isNo[t - 1] ? 1.0f : 0.0f; },
-          true },
-        { "revon", [] (Editor& e, int t) -> juce::Component&
-          { return e.revOnButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.isRev[t - 1] ? 1.0f : 0.0f; },
-          true },
-        { "ismu", [] (Editor& e, int t) -> juce::Component&
-          { return e.muteButtons[t - 1]; },
-          [] (PluginParameters& p, int t)
-          { return p.ismu[t - 1] ? 1.0f : 0.0f; },
-          true },
+        familyOf<&Editor::pitchSliders, &PluginParameters::pit> ("pitch", false),
+        familyOf<&Editor::panSliders, &PluginParameters::pann> ("pan", false),
+        familyOf<&Editor::highSliders, &PluginParameters::high> ("high", false),
+        familyOf<&Editor::notchSliders, &PluginParameters::notch> ("notch", false),
+        familyOf<&Editor::revSliders, &PluginParameters::rev> ("rev", false),
+        familyOf<&Editor::volumeSliders, &PluginParameters::vol> ("vol", false),
+        familyOf<&Editor::fxButtons, &PluginParameters::eff> ("ef", true),
+        familyOf<&Editor::hpfButtons, &PluginParameters::isHi> ("hpf", true),
+        familyOf<&Editor::lpfButtons, &PluginParameters::isNo> ("lpf", true),
+        familyOf<&Editor::revOnButtons, &PluginParameters::isRev> ("revon", true),
+        familyOf<&Editor::muteButtons, &PluginParameters::ismu> ("ismu", true),
     };
 
     return families;

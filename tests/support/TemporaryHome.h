@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Main.h"
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
@@ -11,6 +12,8 @@
     meanwhile is a real file under that folder, never in the user's own home.
     JUCE resolves the per-user application-data folder on Linux from HOME
     (~/.config), reading ~/.config/user-dirs.dirs, which a fresh home lacks.
+    The test program keeps one for its whole run (see TestMain.cpp); a test
+    that reads the files back makes one of its own.
 */
 class TemporaryHome
 {
@@ -72,23 +75,35 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };
 
-/** Answers every menu the processor shows with one fixed id, and counts the
-    menus shown, as a user would without a window.
-*/
-struct MenuAnswer
+//==============================================================================
+namespace support
 {
-    explicit MenuAnswer (MultiOutSynth& synth, int id)
-    {
-        synth.showMenu = [this, id] (juce::PopupMenu& menu)
-        {
-            lastMenu = &menu;
-            ++numShown;
-            return id;
-        };
-    }
+/** Where the engine keeps the user kits under a home folder: a stored kit is
+    found there at the next start, so the place is as fixed as its contents.
+*/
+inline juce::File engineSettingsFile (const TemporaryHome& home)
+{
+#if ORVANDEL_TESSIVOX
+    return home.getFolder().getChildFile (".config/Tessivox/UserKits/Tessivox.settings");
+#else
+    return home.getFolder().getChildFile (".config/Orvandel/Orvandel.settings");
+#endif
+}
 
-    const juce::PopupMenu* lastMenu = nullptr;
-    int numShown = 0;
+/** Where a damaged settings file is kept once it has been moved out of the way. */
+inline juce::File asideOf (const juce::File& file) { return juce::File (file.getFullPathName() + ".unreadable"); }
 
-    JUCE_DECLARE_NON_COPYABLE (MenuAnswer)
-};
+/** Writes exactly these bytes, creating the folder; the test stops when it cannot. */
+inline void writeBytes (const juce::File& file, const std::string& bytes)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size())) << file.getFullPathName();
+}
+
+inline std::string readBytes (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
+}
+} // namespace support

@@ -1,24 +1,13 @@
 #pragma once
 
 #include "Main.h"
-#include "SettingsTestHome.h"
+#include "support/Processor.h"
 
 #include <vector>
 
-namespace StateTestSupport
+/** Saved states as the tests make, read and damage them. */
+namespace support
 {
-inline juce::MemoryBlock stateOf (MultiOutSynth& synth)
-{
-    juce::MemoryBlock blob;
-    synth.getStateInformation (blob);
-    return blob;
-}
-
-inline void restore (MultiOutSynth& synth, const juce::MemoryBlock& blob)
-{
-    synth.setStateInformation (blob.getData(), (int) blob.getSize());
-}
-
 inline std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& blob)
 {
     return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
@@ -30,6 +19,27 @@ inline juce::MemoryBlock wrap (const juce::XmlElement& xml)
     juce::AudioProcessor::copyXmlToBinary (xml, blob);
     return blob;
 }
+
+/** A state around any bytes of text, laid out as the processor writes one
+    (magic number, the text's length with its closing zero, the text, a zero),
+    so that whatever the text holds reaches the XML reader.
+*/
+inline juce::MemoryBlock stateAroundText (const void* text, size_t numBytes)
+{
+    juce::MemoryBlock blob;
+    {
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) numBytes + 1);
+        out.write (text, numBytes);
+        out.writeByte (0);
+    }
+    return blob;
+}
+
+inline juce::MemoryBlock stateAroundText (const juce::MemoryBlock& text) { return stateAroundText (text.getData(), text.getSize()); }
+
+inline juce::MemoryBlock stateAroundText (const juce::String& text) { return stateAroundText (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
 
 /** Gives a processor a set-up that differs from its defaults everywhere a
     state can carry it: keys, notes, kit name and every parameter.
@@ -89,33 +99,4 @@ struct Restorable
                && kitName == other.kitName && parameterValues == other.parameterValues;
     }
 };
-
-/** The loudest output sample over some blocks, the first starting with a note-on. */
-inline float renderPeak (MultiOutSynth& synth, int note, int numBlocks = 8)
-{
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-    float peak = 0.0f;
-
-    for (int block = 0; block < numBlocks; ++block)
-    {
-        buffer.clear();
-        synth.processBlock (buffer, midi);
-        midi.clear();
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                const auto sample = buffer.getSample (channel, i);
-
-                if (! std::isfinite (sample))
-                    return std::numeric_limits<float>::infinity();
-
-                peak = juce::jmax (peak, std::abs (sample));
-            }
-    }
-
-    return peak;
-}
-} // namespace StateTestSupport
+} // namespace support

@@ -1,110 +1,59 @@
 #pragma once
 
+#include "Images.h"
 #include "Main.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
-/** Helpers shared by the engine tests: a quiet processor, rendering through
-    processBlock with timed MIDI, decoding the embedded samples and measuring
-    what comes out.
+/** The embedded samples and WAV data as the tests read them: through JUCE's
+    reader, as the sampler reads them, or chunk by chunk from the bytes, so
+    that a check of a file's layout does not rest on the reader it feeds.
 */
-namespace EngineTest
+namespace support
 {
-constexpr double defaultRate = 44100.0;
-constexpr int defaultBlockSize = 512;
-
-/** The gain a centred track gets from its pan (0.5) and the default master
-    volume (0.75).
-*/
-constexpr float centredDefaultGain = 0.5f * 0.75f;
-
-/** A prepared processor; its construction's debug line is kept out of the log. */
-inline std::unique_ptr<MultiOutSynth> makeProcessor (double sampleRate = defaultRate, int blockSize = defaultBlockSize)
+/** One embedded WAV file, by its original file name. */
+struct EmbeddedWav
 {
-    testing::internal::CaptureStdout();
-    auto synth = std::make_unique<MultiOutSynth>();
-    testing::internal::GetCapturedStdout();
-    synth->prepareToPlay (sampleRate, blockSize);
-    return synth;
-}
-
-struct TimedMessage
-{
-    int position;
-    juce::MidiMessage message;
+    juce::String file;
+    EmbeddedSample sample;
 };
 
-inline juce::MidiMessage noteOn (int note, int velocity)
+/** Names the file when a test prints one. */
+inline void PrintTo (const EmbeddedWav& wav, std::ostream* os) { *os << wav.file; }
+
+/** Every WAV file the flavour embeds, in the resource list's order. */
+inline std::vector<EmbeddedWav> embeddedWavs()
 {
-    return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity);
-}
+    std::vector<EmbeddedWav> wavs;
 
-/** Renders numSamples through processBlock in blocks of blockSize, with each
-    event at its absolute sample position, and checks after every block that
-    the processor left the MIDI buffer empty. Returns output channels 0 and 1.
-*/
-inline juce::AudioBuffer<float> render (MultiOutSynth& synth,
-                                        int numSamples,
-                                        const std::vector<TimedMessage>& events = {},
-                                        int blockSize = defaultBlockSize)
-{
-    juce::AudioBuffer<float> result (2, numSamples);
-    result.clear();
-
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < numSamples; start += blockSize)
+    for (int i = 0; i < Images::namedResourceListSize; ++i)
     {
-        const auto length = juce::jmin (blockSize, numSamples - start);
-        block.setSize (2, length, false, false, true);
-        midi.clear();
+        const juce::String file (Images::originalFilenames[i]);
 
-        for (const auto& event : events)
-            if (event.position >= start && event.position < start + length)
-                midi.addEvent (event.message, event.position - start);
+        if (! file.endsWithIgnoreCase (".wav"))
+            continue;
 
-        synth.processBlock (block, midi);
-        EXPECT_TRUE (midi.isEmpty());
-
-        for (int channel = 0; channel < 2; ++channel)
-            result.copyFrom (channel, start, block, channel, 0, length);
+        int size = 0;
+        const auto* data = Images::getNamedResource (Images::namedResourceList[i], size);
+        wavs.push_back ({ file, { data, size } });
     }
 
-    return result;
+    return wavs;
 }
 
-inline double sumOfMagnitudes (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int end = -1)
+inline std::unique_ptr<juce::AudioFormatReader> wavReader (const void* data, size_t size)
 {
-    if (end < 0)
-        end = buffer.getNumSamples();
-
-    double sum = 0.0;
-
-    for (int i = start; i < end; ++i)
-        sum += std::abs (buffer.getSample (channel, i));
-
-    return sum;
+    return std::unique_ptr<juce::AudioFormatReader> (
+        juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (data, size, false), true));
 }
 
-inline bool isSilent (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int end = -1)
+inline std::unique_ptr<juce::AudioFormatReader> wavReader (const EmbeddedSample& sample)
 {
-    return sumOfMagnitudes (buffer, channel, start, end) == 0.0;
-}
-
-inline int activeVoiceCount (MultiOutSynth& synth)
-{
-    int count = 0;
-
-    for (auto& track : synth.synths)
-        for (int voice = 0; voice < track.getNumVoices(); ++voice)
-            count += track.getVoice (voice)->isVoiceActive() ? 1 : 0;
-
-    return count;
+    return wavReader (sample.data, (size_t) sample.size);
 }
 
 /** A sample decoded the way the sampler decodes it. */
@@ -116,13 +65,9 @@ struct DecodedSample
 
 inline DecodedSample decode (const EmbeddedSample& sample)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (new juce::MemoryInputStream (sample.data, (size_t) sample.size, false), true));
-
     DecodedSample decoded;
 
-    if (reader != nullptr)
+    if (auto reader = wavReader (sample))
     {
         decoded.sampleRate = reader->sampleRate;
         decoded.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples + 4);
@@ -133,6 +78,75 @@ inline DecodedSample decode (const EmbeddedSample& sample)
     return decoded;
 }
 
+//==============================================================================
+/** One chunk of a RIFF file, after the 12 bytes of "RIFF", size and "WAVE". */
+struct RiffChunk
+{
+    std::string tag;
+    int offset; // of the chunk's header
+    int length; // of its body, as its header gives it
+    const char* body;
+};
+
+inline juce::uint32 readUint32 (const char* p) { return juce::ByteOrder::littleEndianInt (p); }
+inline juce::uint16 readUint16 (const char* p) { return juce::ByteOrder::littleEndianShort (p); }
+
+/** The chunks in file order, as far as their headers lie inside the file; a
+    chunk's body may still run past the end.
+*/
+inline std::vector<RiffChunk> riffChunks (const char* data, int size)
+{
+    std::vector<RiffChunk> chunks;
+
+    for (int offset = 12; offset + 8 <= size;)
+    {
+        const auto length = (int) readUint32 (data + offset + 4);
+        chunks.push_back ({ std::string (data + offset, 4), offset, length, data + offset + 8 });
+
+        if (length < 0)
+            break;
+
+        offset += 8 + length + (length & 1);
+    }
+
+    return chunks;
+}
+
+/** 16-bit PCM frames read straight from the chunks, one vector per channel. */
+struct Pcm
+{
+    juce::String file;
+    int channels = 0;
+    int sampleRate = 0;
+    std::vector<std::vector<int>> samples;
+};
+
+inline Pcm readPcm (const EmbeddedWav& wav)
+{
+    Pcm pcm;
+    pcm.file = wav.file;
+
+    for (const auto& chunk : riffChunks (wav.sample.data, wav.sample.size))
+    {
+        if (chunk.tag == "fmt ")
+        {
+            pcm.channels = readUint16 (chunk.body + 2);
+            pcm.sampleRate = (int) readUint32 (chunk.body + 4);
+        }
+        else if (chunk.tag == "data" && pcm.channels > 0)
+        {
+            pcm.samples.resize ((size_t) pcm.channels);
+
+            for (int i = 0; i + 2 * pcm.channels <= chunk.length; i += 2 * pcm.channels)
+                for (int c = 0; c < pcm.channels; ++c)
+                    pcm.samples[(size_t) c].push_back ((juce::int16) readUint16 (chunk.body + i + 2 * c));
+        }
+    }
+
+    return pcm;
+}
+
+//==============================================================================
 /** What a sampler voice plays at output index i for a sample read at 'ratio'
     source frames per output frame (linear interpolation, as JUCE's voice does).
 */
@@ -216,4 +230,4 @@ inline double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, 
     const auto count = (double) (end - start);
     return 2.0 * std::sqrt (sinSum * sinSum + cosSum * cosSum) / count;
 }
-} // namespace EngineTest
+} // namespace support

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginParameters.h"
+#include "support/Parameters.h"
 
 #include <array>
 #include <functional>
@@ -55,11 +56,7 @@ public:
     }
 
     /** Changes a parameter the way a host or a restored value does: through the tree. */
-    void set (const juce::String& id, float value)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { support::setParameter (valueTreeState, id, value); }
 
     float valueOf (const juce::String& id) { return valueOf (parameter (id)); }
 
