@@ -1,3 +1,4 @@
+#include "KitTables.h"
 #include "support/Render.h"
 #include "support/Samples.h"
 
@@ -43,11 +44,10 @@ Pattern densePattern()
     Pattern pattern { "dense", 400, {}, {}, {} };
     juce::Random random (7);
     const auto totalSamples = pattern.numBlocks * blockSize;
-    const int notes[] = { 36, 38, 40, 41, 43, 45, 47, 48, 50, 52, 53, 55, 57, 59, 60, 62, 64, 65, 67, 69 };
 
     for (int start = 0; start < totalSamples; start += sixteenth)
     {
-        for (const auto note : notes)
+        for (const auto note : KitTables::defaultNotes)
         {
             if (random.nextFloat() < 0.7f)
             {
@@ -59,7 +59,7 @@ Pattern densePattern()
         }
 
         if (random.nextFloat() < 0.3f)
-            pattern.events.push_back ({ start + 1000 + random.nextInt (2000), noteOff (notes[random.nextInt (20)]) });
+            pattern.events.push_back ({ start + 1000 + random.nextInt (2000), noteOff (KitTables::defaultNotes[random.nextInt (Tracks::count)]) });
 
         if (random.nextFloat() < 0.2f)
             pattern.events.push_back ({ start + random.nextInt (sixteenth), noteOn (90, 100) });

@@ -1,5 +1,5 @@
 #include "Images.h"
-#include "SampleAnalysis.h"
+#include "support/SampleAnalysis.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>

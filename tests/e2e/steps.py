@@ -302,6 +302,19 @@ def read_engine(home, app):
     return {k: (v if isinstance(v, str) else "") for k, v in settings.read_properties(path).items()}
 
 
+def home_with_settings(run, label, wrapper_bytes, engine_bytes):
+    """A new home whose Orvandel wrapper and engine settings files hold these bytes."""
+    home = run.new_home(label)
+    wrapper = settings.wrapper_file(home, "Orvandel")
+    engine = settings.orvandel_engine_file(home)
+    os.makedirs(os.path.dirname(engine), exist_ok=True)
+    with open(wrapper, "wb") as f:
+        f.write(wrapper_bytes)
+    with open(engine, "wb") as f:
+        f.write(engine_bytes)
+    return home, wrapper, engine
+
+
 def keep_settings(run, home, app, label):
     """Copies of both settings files, for people to read."""
     base = os.path.join(home, ".config")
@@ -404,14 +417,7 @@ BAD_INPUTS = [
 
 
 def step_bad_input(run, s, label, wrapper_bytes, engine_bytes, extra, kept_aside):
-    home = run.new_home("bad-" + label)
-    wrapper = settings.wrapper_file(home, "Orvandel")
-    engine = settings.orvandel_engine_file(home)
-    os.makedirs(os.path.dirname(engine), exist_ok=True)
-    with open(wrapper, "wb") as f:
-        f.write(wrapper_bytes())
-    with open(engine, "wb") as f:
-        f.write(engine_bytes())
+    home, wrapper, engine = home_with_settings(run, "bad-" + label, wrapper_bytes(), engine_bytes())
     keep_settings(run, home, "Orvandel", "bad%s-before" % label)
     app = run.launch("Orvandel", home, "orvandel-bad" + label)
     try:
@@ -603,14 +609,7 @@ def looping_wrapper_file():
 
 
 def step_damaged_files(run, s):
-    home = run.new_home("damaged")
-    wrapper = settings.wrapper_file(home, "Orvandel")
-    engine = settings.orvandel_engine_file(home)
-    os.makedirs(os.path.dirname(engine), exist_ok=True)
-    with open(wrapper, "wb") as f:
-        f.write(looping_wrapper_file())
-    with open(engine, "wb") as f:
-        f.write(nested_engine_file())
+    home, wrapper, engine = home_with_settings(run, "damaged", looping_wrapper_file(), nested_engine_file())
     app = run.launch("Orvandel", home, "orvandel-damaged")
     try:
         notes = run.check_started(app)
