@@ -58,28 +58,17 @@ Hit measured (const std::string& name, std::vector<Samples> channels, double rat
     return hit;
 }
 
-std::unique_ptr<juce::AudioFormatReader> readerFor (const std::string& fileName)
+std::unique_ptr<juce::AudioFormatReader> readerFor (const EmbeddedSample& sample)
 {
-    for (int i = 0; i < Images::namedResourceListSize; ++i)
-    {
-        if (fileName != Images::originalFilenames[i])
-            continue;
-
-        int size = 0;
-        const auto* data = Images::getNamedResource (Images::namedResourceList[i], size);
-        return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (data, (size_t) size, false), true));
-    }
-
-    return {};
+    return std::unique_ptr<juce::AudioFormatReader> (
+        juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (sample.data, (size_t) sample.size, false), true));
 }
-
-std::string nameOf (const std::string& fileName) { return fileName.substr (0, fileName.find ('.')); }
 
 /** Plays an embedded sample through a sampler voice with the track sound's
     settings (10 ms attack, 0.1 s release, rooted at the played note), at full
     velocity on a 44.1 kHz output, until the sample ends.
 */
-Hit playAsATrackDoes (juce::AudioFormatReader& reader, const std::string& fileName)
+Hit playAsATrackDoes (juce::AudioFormatReader& reader, const std::string& key)
 {
     constexpr int note = 60;
     juce::BigInteger notes;
@@ -102,11 +91,11 @@ Hit playAsATrackDoes (juce::AudioFormatReader& reader, const std::string& fileNa
     for (int c = 0; c < 2; ++c)
         channels.emplace_back (out.getReadPointer (c), out.getReadPointer (c) + played);
 
-    return measured (nameOf (fileName), std::move (channels), outputRate);
+    return measured (key, std::move (channels), outputRate);
 }
 
 /** The sample as stored, at its own rate; a mono file feeds both sides. */
-Hit asStored (juce::AudioFormatReader& reader, const std::string& fileName)
+Hit asStored (juce::AudioFormatReader& reader, const std::string& key)
 {
     juce::AudioBuffer<float> file ((int) reader.numChannels, (int) reader.lengthInSamples);
     reader.read (&file, 0, file.getNumSamples(), 0, true, true);
@@ -119,7 +108,7 @@ Hit asStored (juce::AudioFormatReader& reader, const std::string& fileName)
         channels.emplace_back (data, data + file.getNumSamples());
     }
 
-    return measured (nameOf (fileName), std::move (channels), reader.sampleRate);
+    return measured (key, std::move (channels), reader.sampleRate);
 }
 
 //==============================================================================
@@ -492,110 +481,110 @@ std::vector<Row> characterTable()
     return {
         // A stick on a small, very tight head: the crack lasts beyond the
         // sampler's attack, several head modes ring together.
-        { "tamborim", energyShare (2000.0, 6000.0), 0.15, 1.0 },
-        { "tamborim", bandTime (2000.0, 6000.0, false, "stick noise"), 0.008, 0.012 },
-        { "tamborim", partialsWithin (200.0, 2500.0, 15.0), 4, 6 },
-        { "tamborim", crest(), 0, 18.0 },
-        { "tamborim", crest(), 0, 18.0, stored },
+        { "Tamb", energyShare (2000.0, 6000.0), 0.15, 1.0 },
+        { "Tamb", bandTime (2000.0, 6000.0, false, "stick noise"), 0.008, 0.012 },
+        { "Tamb", partialsWithin (200.0, 2500.0, 15.0), 4, 6 },
+        { "Tamb", crest(), 0, 18.0 },
+        { "Tamb", crest(), 0, 18.0, stored },
 
         // A friction drum's voice: nearly a sine, swelling, fluttering, sliding a little.
-        { "cuica1", harmonic (2), -any, -10.0 },
-        { "cuica1", harmonic (3), -any, -18.0 },
-        { "cuica1", energyShare (2000.0, 22050.0), 0.0, 0.03 },
-        { "cuica1", peakTime(), 0.080, 0.150 },
-        { "cuica1", flutterDepth(), 6.0, 12.0 },
-        { "cuica1", flutterRate(), 8.0, 15.0 },
-        { "cuica1", glide(), 0.0, 500.0 },
-        { "cuica1", medianPitch(), 270.0, 330.0 },
-        { "cuica1", crest(), 12.0, any },
-        { "cuica1", crest(), 12.0, any, stored },
-        { "cuica2", harmonic (2), -any, -10.0 },
-        { "cuica2", harmonic (3), -any, -18.0 },
-        { "cuica2", energyShare (2000.0, 22050.0), 0.0, 0.03 },
-        { "cuica2", peakTime(), 0.080, 0.150 },
-        { "cuica2", flutterDepth(), 6.0, 12.0 },
-        { "cuica2", flutterRate(), 8.0, 15.0 },
-        { "cuica2", glide(), 0.0, 500.0 },
-        { "cuica2", medianPitch(), 540.0, 660.0 },
-        { "cuica2", crest(), 12.0, any },
-        { "cuica2", crest(), 12.0, any, stored },
+        { "Cuica1", harmonic (2), -any, -10.0 },
+        { "Cuica1", harmonic (3), -any, -18.0 },
+        { "Cuica1", energyShare (2000.0, 22050.0), 0.0, 0.03 },
+        { "Cuica1", peakTime(), 0.080, 0.150 },
+        { "Cuica1", flutterDepth(), 6.0, 12.0 },
+        { "Cuica1", flutterRate(), 8.0, 15.0 },
+        { "Cuica1", glide(), 0.0, 500.0 },
+        { "Cuica1", medianPitch(), 270.0, 330.0 },
+        { "Cuica1", crest(), 12.0, any },
+        { "Cuica1", crest(), 12.0, any, stored },
+        { "Cuica2", harmonic (2), -any, -10.0 },
+        { "Cuica2", harmonic (3), -any, -18.0 },
+        { "Cuica2", energyShare (2000.0, 22050.0), 0.0, 0.03 },
+        { "Cuica2", peakTime(), 0.080, 0.150 },
+        { "Cuica2", flutterDepth(), 6.0, 12.0 },
+        { "Cuica2", flutterRate(), 8.0, 15.0 },
+        { "Cuica2", glide(), 0.0, 500.0 },
+        { "Cuica2", medianPitch(), 540.0, 660.0 },
+        { "Cuica2", crest(), 12.0, any },
+        { "Cuica2", crest(), 12.0, any, stored },
 
         // Bright cone bells a few semitones apart.
-        { "agogo1", fundamental (800.0, 2000.0), 1200.0, 1500.0 },
-        { "agogo1", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
-        { "agogo1", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
-        { "agogo1", energyShare (6000.0, 22050.0), 0.15, 0.30 },
-        { "agogo1", centroidOfFirst10ms(), 4000.0, 8000.0 },
-        { "agogo1", crest(), 20.0, any },
-        { "agogo1", crest(), 20.0, any, stored },
-        { "agogo1", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
-        { "agogo2", semitonesUnder ("agogo1", 800.0, 2000.0), 3.0, 7.0 },
-        { "agogo2", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
-        { "agogo2", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
-        { "agogo2", energyShare (6000.0, 22050.0), 0.15, 0.30 },
-        { "agogo2", centroidOfFirst10ms(), 4000.0, 8000.0 },
-        { "agogo2", crest(), 20.0, any },
-        { "agogo2", crest(), 20.0, any, stored },
-        { "agogo2", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
+        { "Agogo1", fundamental (800.0, 2000.0), 1200.0, 1500.0 },
+        { "Agogo1", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
+        { "Agogo1", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
+        { "Agogo1", energyShare (6000.0, 22050.0), 0.15, 0.30 },
+        { "Agogo1", centroidOfFirst10ms(), 4000.0, 8000.0 },
+        { "Agogo1", crest(), 20.0, any },
+        { "Agogo1", crest(), 20.0, any, stored },
+        { "Agogo1", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
+        { "Agogo2", semitonesUnder ("Agogo1", 800.0, 2000.0), 3.0, 7.0 },
+        { "Agogo2", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
+        { "Agogo2", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
+        { "Agogo2", energyShare (6000.0, 22050.0), 0.15, 0.30 },
+        { "Agogo2", centroidOfFirst10ms(), 4000.0, 8000.0 },
+        { "Agogo2", crest(), 20.0, any },
+        { "Agogo2", crest(), 20.0, any, stored },
+        { "Agogo2", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
 
         // The seeds hit the end wall early in the shake.
-        { "shaker", peakTime(), 0.020, 0.030 },
+        { "Shaker", peakTime(), 0.020, 0.030 },
 
         // A felt mallet on a deep skin.
-        { "surdo1", fundamental (40.0, 80.0), 55.0, 59.0 },
-        { "surdo1", centroidOfFirst10ms(), 430.0, 480.0 },
-        { "surdo1", energyShare (100.0, 500.0), 0.35, 0.45 },
-        { "surdo1", energyShare (500.0, 2000.0), 0.05, 0.10 },
-        { "surdo1", modesWithin (40.0, 80.0, 1.6, 3.7, 14.0), 4, 6 },
-        { "surdo1", partialLevel (40.0, 80.0, 1.6, 3.7), -14.0, -8.0 },
-        { "surdo1", tMinus20(), 0.400, 0.460 },
-        { "surdo1", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -45.0 },
+        { "Surdo", fundamental (40.0, 80.0), 55.0, 59.0 },
+        { "Surdo", centroidOfFirst10ms(), 430.0, 480.0 },
+        { "Surdo", energyShare (100.0, 500.0), 0.35, 0.45 },
+        { "Surdo", energyShare (500.0, 2000.0), 0.05, 0.10 },
+        { "Surdo", modesWithin (40.0, 80.0, 1.6, 3.7, 14.0), 4, 6 },
+        { "Surdo", partialLevel (40.0, 80.0, 1.6, 3.7), -14.0, -8.0 },
+        { "Surdo", tMinus20(), 0.400, 0.460 },
+        { "Surdo", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -45.0 },
 
         // A kick without the synthesiser's zap.
-        { "bdrum", pitchDrop (30.0, 150.0), 0.95, 1.3 },
-        { "bdrum", timeAboveMinus20(), 0.150, 0.225 },
-        { "bdrum", crest(), 14.0, any },
-        { "bdrum", crest(), 14.0, any, stored },
+        { "Bdrum", pitchDrop (30.0, 150.0), 0.95, 1.3 },
+        { "Bdrum", timeAboveMinus20(), 0.150, 0.225 },
+        { "Bdrum", crest(), 14.0, any },
+        { "Bdrum", crest(), 14.0, any, stored },
 
         // A box: its low note, a short decay, a good share of slap.
-        { "cajon1b", fundamental (60.0, 120.0), 79.0, 85.0 },
-        { "cajon1b", tMinus20(), 0.060, 0.090 },
-        { "cajon1b", tonality(), 0.60, 0.70 },
+        { "Cajon1", fundamental (60.0, 120.0), 79.0, 85.0 },
+        { "Cajon1", tMinus20(), 0.060, 0.090 },
+        { "Cajon1", tonality(), 0.60, 0.70 },
 
         // Frame drums whose jingles carry on after the skin.
-        { "pandeiro1", energyShare (2000.0, 22050.0), 0.20, 0.35 },
-        { "pandeiro1", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.120, any },
-        { "pandeiro2", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.100, 0.150 },
+        { "Pand1", energyShare (2000.0, 22050.0), 0.20, 0.35 },
+        { "Pand1", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.120, any },
+        { "Pand2", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.100, 0.150 },
 
         // A crash that starts dark and opens up, made of partials rather than hiss.
-        { "crash", centroidOfFirst10ms(), 600.0, 1200.0 },
-        { "crash", centroidPeakTime(), 0.050, 0.150 },
-        { "crash", energyShare (0.0, 500.0), 0.06, 0.20 },
-        { "crash", energyShare (6000.0, 22050.0), 0.0, 0.10 },
-        { "crash", energyShare (6000.0, 24000.0), 0.0, 0.10, stored },
-        { "crash", spectralFlatness(), 0.0, 0.05 },
-        { "crash", spectralFlatness(), 0.0, 0.05, stored },
+        { "Crash", centroidOfFirst10ms(), 600.0, 1200.0 },
+        { "Crash", centroidPeakTime(), 0.050, 0.150 },
+        { "Crash", energyShare (0.0, 500.0), 0.06, 0.20 },
+        { "Crash", energyShare (6000.0, 22050.0), 0.0, 0.10 },
+        { "Crash", energyShare (6000.0, 24000.0), 0.0, 0.10, stored },
+        { "Crash", spectralFlatness(), 0.0, 0.05 },
+        { "Crash", spectralFlatness(), 0.0, 0.05, stored },
 
         // The stick and the closed plates.
-        { "hh", energyShare (500.0, 2000.0), 0.05, 0.10 },
-        { "hh", energyShare (2000.0, 6000.0), 0.06, 0.15 },
-        { "hh", peakTime(), 0.005, 0.009 },
-        { "hh", tMinus20(), 0.070, 0.090 },
+        { "HiHat", energyShare (500.0, 2000.0), 0.05, 0.10 },
+        { "HiHat", energyShare (2000.0, 6000.0), 0.06, 0.15 },
+        { "HiHat", peakTime(), 0.005, 0.009 },
+        { "HiHat", tMinus20(), 0.070, 0.090 },
 
         // Every sound dies away by itself; the end fade only guards against a click.
-        { "surdo1", atTheEndFade, -any, -40.0 },
-        { "bdrum", atTheEndFade, -any, -40.0 },
-        { "tamborim", atTheEndFade, -any, -40.0 },
-        { "pandeiro1", atTheEndFade, -any, -40.0 },
-        { "pandeiro2", atTheEndFade, -any, -40.0 },
-        { "shaker", atTheEndFade, -any, -40.0 },
-        { "cuica1", atTheEndFade, -any, -40.0 },
-        { "cuica2", atTheEndFade, -any, -40.0 },
-        { "crash", atTheEndFade, -any, -40.0 },
-        { "hh", atTheEndFade, -any, -40.0 },
-        { "agogo1", atTheEndFade, -any, -40.0 },
-        { "agogo2", atTheEndFade, -any, -40.0 },
-        { "cajon1b", atTheEndFade, -any, -40.0 },
+        { "Surdo", atTheEndFade, -any, -40.0 },
+        { "Bdrum", atTheEndFade, -any, -40.0 },
+        { "Tamb", atTheEndFade, -any, -40.0 },
+        { "Pand1", atTheEndFade, -any, -40.0 },
+        { "Pand2", atTheEndFade, -any, -40.0 },
+        { "Shaker", atTheEndFade, -any, -40.0 },
+        { "Cuica1", atTheEndFade, -any, -40.0 },
+        { "Cuica2", atTheEndFade, -any, -40.0 },
+        { "Crash", atTheEndFade, -any, -40.0 },
+        { "HiHat", atTheEndFade, -any, -40.0 },
+        { "Agogo1", atTheEndFade, -any, -40.0 },
+        { "Agogo2", atTheEndFade, -any, -40.0 },
+        { "Cajon1", atTheEndFade, -any, -40.0 },
     };
 }
 
@@ -606,18 +595,14 @@ class SampleCharacter : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        for (int i = 0; i < Images::namedResourceListSize; ++i)
+        // Each sample under the instrument key a kit stores, so that a key
+        // pointing at another instrument's sample fails its rows.
+        for (const auto& entry : Images::samplesByKey())
         {
-            const std::string file (Images::originalFilenames[i]);
-
-            if (file.size() <= 4 || file.substr (file.size() - 4) != ".wav")
-                continue;
-
-            if (auto reader = readerFor (file))
-            {
-                played[nameOf (file)] = playAsATrackDoes (*reader, file);
-                stored[nameOf (file)] = asStored (*reader, file);
-            }
+            const std::string key (entry.key);
+            auto reader = readerFor (entry.sample);
+            played[key] = playAsATrackDoes (*reader, key);
+            stored[key] = asStored (*reader, key);
         }
 
         for (auto* kit : { &played, &stored })
@@ -646,7 +631,7 @@ TEST_F (SampleCharacter, EverySampleMeasuresLikeItsInstrument)
         if (found == kit.end())
         {
             // Tessivox carries no cajón; every other sample must be there.
-            EXPECT_EQ (std::string (row.sample), "cajon1b");
+            EXPECT_EQ (std::string (row.sample), "Cajon1");
             EXPECT_TRUE (ORVANDEL_TESSIVOX);
             continue;
         }
