@@ -405,6 +405,17 @@ void drawSurdo (juce::Graphics& g, const Oval& head, float shellHeight)
     drawHead (g, head, coatedHead, 11);
 }
 
+/** A bass drum's wooden hoop in red lacquer with its pale inlay, along the
+    edge of the shell that faces the viewer.
+*/
+void strokeInlaidHoop (juce::Graphics& g, const Oval& hoop, const Oval& edge, juce::Point<float> depth, float width, float inlayWidth)
+{
+    g.setGradientFill (acrossCylinder (hoop, depth, redLacquer));
+    g.strokePath (facingArc (edge, depth), juce::PathStrokeType (width));
+    g.setColour (colour (0xffe9dcc0).withAlpha (0.85f));
+    g.strokePath (facingArc (edge, depth), juce::PathStrokeType (inlayWidth));
+}
+
 void drawStandingBassDrum (juce::Graphics& g, const Oval& head, float shellHeight)
 {
     const juce::Point<float> depth { 0.0f, shellHeight };
@@ -415,10 +426,7 @@ void drawStandingBassDrum (juce::Graphics& g, const Oval& head, float shellHeigh
     fillCylinder (g, hoop.grown (-1.0f), depth, redLacquer);
 
     const auto bottom = hoop.shifted (depth);
-    g.setGradientFill (acrossCylinder (hoop, depth, redLacquer));
-    g.strokePath (facingArc (bottom.shifted (depth * -0.06f), depth), juce::PathStrokeType (6.0f));
-    g.setColour (colour (0xffe9dcc0).withAlpha (0.85f));
-    g.strokePath (facingArc (bottom.shifted (depth * -0.06f), depth), juce::PathStrokeType (1.2f));
+    strokeInlaidHoop (g, hoop, bottom.shifted (depth * -0.06f), depth, 6.0f, 1.2f);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.strokePath (facingArc (bottom.shifted (depth * -0.14f), depth), juce::PathStrokeType (0.8f));
 
@@ -461,10 +469,7 @@ void drawKickWithPedal (juce::Graphics& g, juce::Point<float> headCentre, float 
     // The shell seen along its top, with the far hoop showing beyond it.
     fillCylinder (g, hoop.grown (-1.0f), back, redLacquer);
     const auto far = hoop.shifted (back);
-    g.setGradientFill (acrossCylinder (hoop, back, redLacquer));
-    g.strokePath (facingArc (far.shifted (back * -0.08f), back), juce::PathStrokeType (5.0f));
-    g.setColour (colour (0xffe9dcc0).withAlpha (0.85f));
-    g.strokePath (facingArc (far.shifted (back * -0.08f), back), juce::PathStrokeType (1.1f));
+    strokeInlaidHoop (g, hoop, far.shifted (back * -0.08f), back, 5.0f, 1.1f);
     drawLugs (g, hoop, back, 6, 0.12f, 0.55f, 0.12f);
     drawShellEdge (g, hoop.grown (-1.0f), back);
 

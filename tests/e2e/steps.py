@@ -224,14 +224,7 @@ def step_persist(run, s):
     check(nb >= 5, "the instrument button of track 1 did not change after choosing from its menu")
 
     # 3. user kit: "Save Kit", type a name, "Save"
-    app.press(*centre(SAVE_KIT_BUTTON))
-    settle()
-    app.press(*centre(KIT_NAME_EDITOR))
-    settle(0.2)
-    run.xdotool("type", "--delay", "40", KIT_NAME)
-    settle()
-    app.screenshot("persist-naming")  # for people: the typed name in the kit-name editor
-    app.press(*centre(SAVE_KIT_BUTTON))
+    save_kit_by_ui(run, app, KIT_NAME, "persist-naming")
     settle()
     _p, saved = app.screenshot("persist-saved")
     s.knob_saved = editor_region(app, saved, MASTER_KNOB)
@@ -487,14 +480,17 @@ def expect_banner(run, app, picture, label):
     return "notice shown (%d pixels of its strip differ from the picture) [%s-%s-notice.png]" % (n, app.tag, label)
 
 
-def save_kit_by_ui(run, app, name):
-    """"Save Kit", a name typed into the name editor, "Save"."""
+def save_kit_by_ui(run, app, name, naming_screenshot=None):
+    """"Save Kit", a name typed into the name editor, "Save"; with a label, a
+    screenshot of the typed name (for people) just before "Save"."""
     app.press(*centre(SAVE_KIT_BUTTON))
     settle()
     app.press(*centre(KIT_NAME_EDITOR))
     settle(0.2)
     run.xdotool("type", "--delay", "40", name)
     settle()
+    if naming_screenshot:
+        app.screenshot(naming_screenshot)
     app.press(*centre(SAVE_KIT_BUTTON))
 
 
