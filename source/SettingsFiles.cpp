@@ -2,11 +2,31 @@
 
 #include "SafeXmlText.h"
 
+#if ! JUCE_WINDOWS
+    #include <unistd.h>
+#endif
+
 namespace
 {
 // A write takes milliseconds; a temporary file older than this belongs to a
 // write that will never finish, not to one another instance is making now.
 constexpr juce::int64 staleTemporaryFileAgeMs = 10000;
+
+// Less room than this beside a settings file counts as a full disk.
+constexpr juce::int64 nearlyFullBytes = 1024 * 1024;
+
+/** Whether this process may change the file or folder: unlike
+    File::hasWriteAccess, this also holds for root, whom an immutable file or
+    a read-only file system stops as well.
+*/
+bool mayBeChanged (const juce::File& f)
+{
+#if JUCE_WINDOWS
+    return f.hasWriteAccess();
+#else
+    return ::access (f.getFullPathName().toRawUTF8(), W_OK) == 0;
+#endif
+}
 
 juce::File asideName (const juce::File& file)
 {
@@ -64,6 +84,49 @@ juce::File SettingsFiles::keepCopyAside (const juce::File& file)
     return freeAsideName (aside) && file.copyFileTo (aside) ? aside : juce::File();
 }
 
+bool SettingsFiles::isTemporaryFileOf (const juce::String& fileName, const juce::File& settingsFile)
+{
+    const auto prefix = settingsFile.getFileNameWithoutExtension() + "_temp";
+    const auto suffix = settingsFile.getFileExtension();
+
+    if (settingsFile == juce::File() || fileName.length() <= prefix.length() + suffix.length()
+        || ! fileName.startsWith (prefix) || ! fileName.endsWith (suffix))
+        return false;
+
+    // JUCE's TemporaryFile names it prefix + String::toHexString (a random
+    // int), and when that name is taken, File::getNonexistentChildFile adds
+    // a number: after "_" when the name ends in a digit, else right after it.
+    const auto body = fileName.substring (prefix.length(), fileName.length() - suffix.length());
+    const auto isHex = [] (juce::juce_wchar c)
+    { return juce::CharacterFunctions::isDigit (c) || (c >= 'a' && c <= 'f'); };
+    const auto allDigits = [] (const juce::String& s)
+    { return s.isNotEmpty() && s.containsOnly ("0123456789"); };
+    constexpr int maxHexDigits = 8;
+
+    int hexDigits = 0;
+
+    while (hexDigits < body.length() && hexDigits < maxHexDigits && isHex (body[hexDigits]))
+        ++hexDigits;
+
+    if (hexDigits == 0)
+        return false;
+
+    // Among hex digits, a number added after a letter cannot be told from more
+    // hex digits: try each split.
+    for (int split = hexDigits; split > 0; --split)
+    {
+        const auto rest = body.substring (split);
+        const auto endsInDigit = juce::CharacterFunctions::isDigit (body[split - 1]);
+
+        if (rest.isEmpty()
+            || (endsInDigit && rest.startsWithChar ('_') && allDigits (rest.substring (1)))
+            || (! endsInDigit && allDigits (rest)))
+            return true;
+    }
+
+    return false;
+}
+
 void SettingsFiles::removeStaleTemporaryFiles (const juce::File& settingsFile)
 {
     const auto folder = settingsFile.getParentDirectory();
@@ -75,28 +138,74 @@ void SettingsFiles::removeStaleTemporaryFiles (const juce::File& settingsFile)
     const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::milliseconds (staleTemporaryFileAgeMs);
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, pattern, juce::File::findFiles))
-        if (entry.getModificationTime() < staleBefore)
+        if (isTemporaryFileOf (entry.getFile().getFileName(), settingsFile) && entry.getModificationTime() < staleBefore)
             entry.getFile().deleteFile();
 }
 
-juce::String SettingsFiles::whyNotWritten (const juce::File& file)
+SettingsFiles::WriteObstacle SettingsFiles::findWriteObstacle (const juce::File& file)
 {
+    using Kind = WriteObstacle::Kind;
+
     if (file == juce::File())
-        return "there is no place to keep it";
+        return { Kind::noPlace, {} };
 
     if (file.isDirectory())
-        return "a folder of that name is in the way";
+        return { Kind::folderInTheWay, {} };
 
     for (auto folder = file.getParentDirectory(); ! folder.isRoot(); folder = folder.getParentDirectory())
     {
         if (folder.existsAsFile())
-            return folder.getFullPathName() + " is a file, not a folder";
+            return { Kind::fileInTheWay, folder };
 
         if (folder.isDirectory())
             break;
     }
 
-    return "its folder cannot be written to (no permission, or the disk is full)";
+    // JUCE writes a new file beside the old one and renames it over that: the
+    // folder must take a new file, and the old file must let itself be
+    // replaced (an immutable or locked file does not, whoever asks).
+    const auto folder = file.getParentDirectory();
+
+    if (! mayBeChanged (folder))
+        return { Kind::folderLocked, {} };
+
+    if (file.exists() && ! mayBeChanged (file))
+        return { Kind::fileLocked, {} };
+
+    if (folder.getBytesFreeOnVolume() < juce::jmax ((juce::int64) 0, file.getSize()) + nearlyFullBytes)
+        return { Kind::diskFull, {} };
+
+    return { Kind::unknown, {} };
+}
+
+juce::String SettingsFiles::describe (const WriteObstacle& obstacle)
+{
+    using Kind = WriteObstacle::Kind;
+
+    switch (obstacle.kind)
+    {
+        case Kind::noPlace:
+            return "there is no place to keep it";
+        case Kind::folderInTheWay:
+            return "a folder of that name is in the way";
+        case Kind::fileInTheWay:
+            return obstacle.blocker.getFullPathName() + " is a file, not a folder";
+        case Kind::folderLocked:
+            return "its folder cannot be written to (no permission, or the folder is locked)";
+        case Kind::fileLocked:
+            return "the file itself cannot be changed (it is read-only or locked), although its folder can be written to";
+        case Kind::diskFull:
+            return "the disk is full";
+        case Kind::unknown:
+            break;
+    }
+
+    return "the system refused the write";
+}
+
+juce::String SettingsFiles::whyNotWritten (const juce::File& file)
+{
+    return describe (findWriteObstacle (file));
 }
 
 juce::StringArray SettingsFiles::makeValuesInert (juce::PropertySet& store)

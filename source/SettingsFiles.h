@@ -23,11 +23,45 @@ juce::File setAside (const juce::File& file);
 /** Like setAside, but copies: for a file that is still in use. */
 juce::File keepCopyAside (const juce::File& file);
 
-/** Removes what an interrupted write of this file left behind: JUCE writes
-    "<name>_temp<hex><suffix>" beside it and renames that over the file. Only
-    files old enough that no running write can own them are removed.
+/** True when a file of this name can only be what a write of the settings
+    file leaves beside it: JUCE writes "<name>_temp<hex><suffix>" (1 to 8
+    lower-case hexadecimal digits, plus a number when that name was taken)
+    and renames it over the file. A user's own file that merely starts alike,
+    such as "<name>_template<suffix>", is not.
+*/
+bool isTemporaryFileOf (const juce::String& fileName, const juce::File& settingsFile);
+
+/** Removes what an interrupted write of this file left behind (see
+    isTemporaryFileOf). Only files old enough that no running write can own
+    them are removed.
 */
 void removeStaleTemporaryFiles (const juce::File& settingsFile);
+
+/** What a failed write of a settings file ran into, as far as can be seen
+    once it has failed.
+*/
+struct WriteObstacle
+{
+    enum class Kind
+    {
+        noPlace,        // no path at all
+        folderInTheWay, // a folder where the file belongs
+        fileInTheWay,   // a file where one of its folders belongs (blocker)
+        folderLocked,   // its folder cannot be written to
+        fileLocked,     // the folder can, but the file itself cannot be replaced
+        diskFull,       // next to no room left on its disk
+        unknown         // nothing to see: a failing disk, a full quota
+    };
+
+    Kind kind = Kind::unknown;
+    juce::File blocker;
+};
+
+/** Looks at the file and its folders after a write of it failed. */
+WriteObstacle findWriteObstacle (const juce::File& file);
+
+/** The obstacle in words the user can act on. */
+juce::String describe (const WriteObstacle& obstacle);
 
 /** Why a write of this file has just failed, in words the user can act on. */
 juce::String whyNotWritten (const juce::File& file);

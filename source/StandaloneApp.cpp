@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "SettingsFiles.h"
+#include "SingleInstance.h"
 #include "StateDocument.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -153,11 +154,33 @@ void StateKeeper::writeIfChanged()
 //==============================================================================
 namespace
 {
+/** JUCE's window, with its close button handed to the application: the app
+    must write the wrapper's file, and say so when it cannot, before the
+    window goes.
+*/
+class AppWindow : public juce::StandaloneFilterWindow
+{
+public:
+    using StandaloneFilterWindow::StandaloneFilterWindow;
+
+    std::function<void()> onCloseRequest;
+
+private:
+    void closeButtonPressed() override
+    {
+        if (onCloseRequest != nullptr)
+            onCloseRequest();
+        else
+            StandaloneFilterWindow::closeButtonPressed();
+    }
+};
+
 /** JUCE's standalone application, with the care for the user's files added:
-    the wrapper's settings file is checked before the wrapper reads it, and the
-    processor state is written soon after it changes. Everything else (the
-    window, its options menu, the audio settings, "Reset to default state",
-    the window position) is JUCE's own.
+    one running copy per settings file, the wrapper's settings file checked
+    before the wrapper reads it, the processor state written soon after it
+    changes, and a last write at quit that is told when it fails. Everything
+    else (the window, its options menu, the audio settings, "Reset to default
+    state", the window position) is JUCE's own.
 */
 class StandaloneApp : public juce::JUCEApplication
 {
@@ -166,14 +189,33 @@ public:
 
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+
+    // JUCE's own guard is not used: on Linux it locks one file in /var/tmp
+    // for every user of the machine and cannot reach the running copy, so a
+    // second start would end without a word. SingleInstance does it instead.
     bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted (const juce::String&) override {}
 
     void initialise (const juce::String&) override
     {
+        // Before anything reads or writes a settings file.
+        instance = std::make_unique<SingleInstance> (getApplicationName(), appProperties.getStorageParameters().getDefaultFile());
+
+        if (! instance->isFirst())
+        {
+            giveWayToTheRunningCopy();
+            quit();
+            return;
+        }
+
+        instance->onAnotherStart = [this]
+        { bringWindowForward(); };
+
         const auto notices = prepareWrapperSettings (appProperties);
 
         mainWindow.reset (createWindow());
+        mainWindow->onCloseRequest = [this]
+        { systemRequestedQuit(); };
 
 #if JUCE_STANDALONE_FILTER_WINDOW_USE_KIOSK_MODE
         juce::Desktop::getInstance().setKioskModeComponent (mainWindow.get(), false);
@@ -197,17 +239,19 @@ public:
         stateKeeper = nullptr;
         mainWindow = nullptr;
 
+        // A copy that gave way never opened the files, and must not now.
+        if (instance == nullptr || ! instance->isFirst())
+            return;
+
         if (auto* settings = appProperties.getUserSettings())
             SettingsFiles::makeValuesInert (*settings);
 
         appProperties.saveIfNeeded();
+        instance = nullptr;
     }
 
     void systemRequestedQuit() override
     {
-        if (mainWindow != nullptr)
-            mainWindow->pluginHolder->savePluginState();
-
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
         {
             juce::Timer::callAfterDelay (100, []
@@ -217,33 +261,36 @@ public:
         }
         else
         {
+            writeBeforeTheWindowGoes();
             quit();
         }
     }
 
 private:
-    juce::StandaloneFilterWindow* createWindow()
+    static constexpr int runningCopyAnswerMs = 3000;
+
+    AppWindow* createWindow()
     {
 #ifdef JucePlugin_PreferredChannelConfigurations
         juce::StandalonePluginHolder::PluginInOuts channels[] = { JucePlugin_PreferredChannelConfigurations };
 #endif
 
-        return new juce::StandaloneFilterWindow (getApplicationName(),
-                                                 juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                                                 appProperties.getUserSettings(),
-                                                 false,
-                                                 {},
-                                                 nullptr
+        return new AppWindow (getApplicationName(),
+                              juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                              appProperties.getUserSettings(),
+                              false,
+                              {},
+                              nullptr
 #ifdef JucePlugin_PreferredChannelConfigurations
-                                                 ,
-                                                 juce::Array<juce::StandalonePluginHolder::PluginInOuts> (channels, juce::numElementsInArray (channels))
+                              ,
+                              juce::Array<juce::StandalonePluginHolder::PluginInOuts> (channels, juce::numElementsInArray (channels))
 #else
-                                                 ,
-                                                 {}
+                              ,
+                              {}
 #endif
 #if JUCE_DONT_AUTO_OPEN_MIDI_DEVICES_ON_MOBILE
-                                                     ,
-                                                 false
+                                  ,
+                              false
 #endif
         );
     }
@@ -253,8 +300,76 @@ private:
         return mainWindow != nullptr && mainWindow->pluginHolder != nullptr ? mainWindow->pluginHolder->processor.get() : nullptr;
     }
 
+    /** Another copy runs on the same files: its window is asked to come
+        forward, and when it cannot say that it did, the user is told why
+        this one does not open.
+    */
+    void giveWayToTheRunningCopy()
+    {
+        if (instance->askFirstToComeForward (runningCopyAnswerMs))
+            return;
+
+        const auto name = getApplicationName();
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon,
+                                           name + " is already running",
+                                           name + " is already running for this user account, and only one can run at a time: "
+                                                  "two would write over each other's kits and settings. Its window did not "
+                                                  "come forward when asked; switch to it, or close it if it no longer answers.",
+                                           "OK");
+    }
+
+    void bringWindowForward()
+    {
+        if (mainWindow == nullptr)
+            return;
+
+        if (mainWindow->isMinimised())
+            mainWindow->setMinimised (false);
+
+        mainWindow->toFront (true);
+    }
+
+    /** Writes the wrapper's file with everything the window and the wrapper
+        still hold (the state, the device set-up and the window position, as
+        they would store them on their way out), and tells the user while the
+        window is still there when that fails.
+    */
+    void writeBeforeTheWindowGoes()
+    {
+        auto* settings = appProperties.getUserSettings();
+
+        if (mainWindow == nullptr || settings == nullptr)
+            return;
+
+        stateKeeper = nullptr; // no timed write may run during the question below
+
+        auto& holder = *mainWindow->pluginHolder;
+        holder.savePluginState();
+        holder.saveAudioDeviceState();
+        settings->setValue ("windowX", mainWindow->getX());
+        settings->setValue ("windowY", mainWindow->getY());
+        SettingsFiles::makeValuesInert (*settings);
+
+        // A file that could not be opened is not written at all; the user
+        // was told so at start.
+        if (settings->saveIfNeeded() || appProperties.getStorageParameters().doNotSave)
+            return;
+
+        const auto file = settings->getFile();
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon,
+                                           "Your last changes were not saved",
+                                           "The settings file " + file.getFullPathName() + " could not be written ("
+                                               + SettingsFiles::whyNotWritten (file)
+                                               + "). The changes you made since it was last saved (sounds, instruments, notes, "
+                                                 "the kit shown, the audio set-up) are lost when "
+                                               + getApplicationName() + " closes; the file keeps what it held before.",
+                                           "Close " + getApplicationName(),
+                                           mainWindow.get());
+    }
+
     juce::ApplicationProperties appProperties;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<AppWindow> mainWindow;
     std::unique_ptr<StateKeeper> stateKeeper;
 };
 } // namespace
