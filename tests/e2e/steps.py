@@ -5,14 +5,17 @@ a user goes on from one thing to the next."""
 import os
 import random
 import shutil
+import signal
 import struct
+import subprocess
 import time
 
 import glyphs
 import media
 import settings
+import x11
 from common import (DEBUG_LINE, EDITOR_H, EDITOR_W, INSTRUMENT_BUTTON, KIT_NAME, KIT_NAME_EDITOR, KIT_NAME_LABEL,
-                    MASTER_KNOB, NOTICE_BANNER, NOTICE_DISMISS_BUTTON, PAD_POINT, PICTURE_LANDMARKS, RESOURCES,
+                    MASTER_KNOB, NOTICE_BANNER, NOTICE_DISMISS_BUTTON, PAD_POINT, PICTURE_LANDMARKS, QUIET_POINT, RESOURCES,
                     SAVE_KIT_BUTTON, STATE_WITHOUT_NOTES_LINE, STRIP_REGIONS, TRACK_NUMBER_LABEL, USER_KIT_BUTTON,
                     WINDOW_BACKGROUND, StepFailed, centre, check, log)
 
@@ -566,7 +569,10 @@ def step_kill(run, s):
     config = os.path.join(home, ".config")
     leftovers = [os.path.join(config, "Orvandel_temp0badf00d.settings"),
                  os.path.join(config, "Orvandel", "Orvandel_tempdeadbeef.settings")]
-    for path in leftovers:
+    # The user's own files that only look alike, just as old.
+    look_alikes = [os.path.join(config, "Orvandel_template.settings"),
+                   os.path.join(config, "Orvandel", "Orvandel_temp-backup-of-my-kits.settings")]
+    for path in leftovers + look_alikes:
         with open(path, "w") as f:
             f.write("<PROPERTIES/>")
         old = time.time() - 600
@@ -587,8 +593,11 @@ def step_kill(run, s):
         check(dk <= 4, "the master knob is not where it was left before the kill (%d pixels differ)" % dk)
         for path in leftovers:
             check(not os.path.exists(path), "%s was not removed at start" % os.path.basename(path))
+        for path in look_alikes:
+            check(os.path.exists(path), "the user's own %s was removed at start" % os.path.basename(path))
         notes.append("after the restart: kit %r in the engine file, level %.2f in the wrapper's file, the knob as "
-                     "left, the stale temporary files removed" % (kits.get("kitname0"), level))
+                     "left, the stale temporary files removed, the user's look-alike files kept"
+                     % (kits.get("kitname0"), level))
         rc = app2.quit()
         check(rc == 0, "exited with status %s after the close request" % rc)
         return "\n".join(notes)
@@ -625,6 +634,197 @@ def step_damaged_files(run, s):
 
 
 # ----------------------------------------------------------------------------
+# Two starts on the same files; the last write failing at quit
+
+ALREADY_RUNNING_TITLE = "Orvandel is already running"
+NOT_SAVED_TITLE = "Your last changes were not saved"
+
+
+def settings_snapshot(home):
+    """Every settings file under the home with its bytes and modification time."""
+    found = {}
+    base = os.path.join(home, ".config")
+    for root, _dirs, files in os.walk(base):
+        for f in files:
+            path = os.path.join(root, f)
+            with open(path, "rb") as fh:
+                found[os.path.relpath(path, base)] = (fh.read(), os.stat(path).st_mtime_ns)
+    return found
+
+
+def wait_for_other_window(run, app, known, timeout=10.0):
+    """A window of the app besides `known`, moving the pointer meanwhile (see
+    App.quit: a request waiting in Xlib's queue is read at the next event)."""
+    deadline, nudge = time.monotonic() + timeout, 0
+    while time.monotonic() < deadline:
+        check(app.alive(), "%s exited (status %s)" % (app.name, app.proc.poll()))
+        ids = run.xdotool("search", "--onlyvisible", "--pid", str(app.proc.pid), check=False)
+        others = [int(w) for w in ids.split() if int(w) not in known]
+        if others:
+            return others[0]
+        nudge += 1
+        run.display.move(*nudge_point(app, nudge))
+        time.sleep(0.2)
+    raise StepFailed("no further window of %s within %.0f s" % (app.name, timeout))
+
+
+def nudge_point(app, n):
+    """Where a moving pointer makes the events that get a waiting request read:
+    over the app's window when it has one (see App.quit)."""
+    if app.origin is None:
+        return (3 + n % 2, 3 + n % 2)
+    return app.screen(*QUIET_POINT[n % 2])
+
+
+def wait_exit(run, app, timeout=20.0):
+    """The exit status once the app has ended by itself, moving the pointer meanwhile."""
+    deadline, nudge = time.monotonic() + timeout, 0
+    while True:
+        try:
+            rc = app.proc.wait(0.2)
+            break
+        except subprocess.TimeoutExpired:
+            pass
+        check(time.monotonic() < deadline, "%s did not exit within %.0f s" % (app.name, timeout))
+        nudge += 1
+        run.display.move(*nudge_point(app, nudge))
+    run.procs.stop(app.proc)  # already gone: only forgotten
+    return rc
+
+
+def shoot_window(run, wid, name):
+    path = os.path.join(run.artefacts, name)
+    subprocess.run(["import", "-window", str(wid), path], env=run.base_env, capture_output=True, timeout=30)
+    return name
+
+
+def step_two_instances(run, s):
+    home = run.new_home("two")
+    first = run.launch("Orvandel", home, "orvandel-first", NO_JACK)
+    watcher, stopped, others = None, False, []
+    try:
+        notes = [run.check_window(first)]
+        save_kit_by_ui(run, first, "A Kit")
+        settle(1.0)
+        kits = read_engine(home, "Orvandel")
+        check(kits.get("kitname0") == "A Kit", "the first copy did not save its kit: %r" % kits.get("kitname0"))
+        before = settings_snapshot(home)
+
+        # A second start while the first runs: its window is asked forward,
+        # and the second ends without opening one or touching a file.
+        watcher = x11.ActivationRequests(run.display_name)
+        second = run.launch("Orvandel", home, "orvandel-second", NO_JACK)
+        others.append(second)
+        t0 = time.monotonic()
+        rc = wait_exit(run, second, 10.0)
+        took = time.monotonic() - t0
+        check(rc == 0, "the second start exited with status %s" % rc)
+        check(DEBUG_LINE not in second.stdout(), "the second start built a processor: %r" % second.stdout()[:200])
+        asked = watcher.windows()
+        check(first.window in asked, "the first window was not asked to come forward (requests for %s)"
+              % ["0x%x" % w for w in asked])
+        check(settings_snapshot(home) == before, "the second start changed a settings file")
+        check(first.alive(), "the first copy ended")
+        notes.append("a second start ended by itself after %.1f s with status 0, opened no window and built no "
+                     "processor; the first window (0x%x) was asked forward (_NET_ACTIVE_WINDOW); no settings file "
+                     "changed" % (took, first.window))
+
+        # Then "B Kit" saved in the only window: both kits are kept.
+        save_kit_by_ui(run, first, "B Kit")
+        settle(1.0)
+        kits = read_engine(home, "Orvandel")
+        check(kits.get("popnum") == "2" and kits.get("kitname0") == "A Kit" and kits.get("kitname1") == "B Kit",
+              "after saving a second kit: popnum %r, kits %r, %r"
+              % (kits.get("popnum"), kits.get("kitname0"), kits.get("kitname1")))
+        notes.append("\"A Kit\" and \"B Kit\" both in the engine file")
+
+        # A first copy that does not answer: the second start says why it
+        # does not open, and ends when that is answered.
+        os.kill(first.proc.pid, signal.SIGSTOP)
+        stopped = True
+        third = run.launch("Orvandel", home, "orvandel-third", NO_JACK)
+        others.append(third)
+        windows = third.wait_window(15.0)
+        names = [third.window_name(w) for w in windows]
+        check(names == [ALREADY_RUNNING_TITLE], "with the first copy stopped, the second start shows %r" % names)
+        shot = shoot_window(run, windows[0], "orvandel-third-already-running.png")
+        run.xdotool("key", "Return")
+        rc = wait_exit(run, third, 10.0)
+        check(rc == 0, "the start that was told exited with status %s" % rc)
+        check(DEBUG_LINE not in third.stdout(), "the start that was told built a processor")
+        notes.append("with the first copy stopped: one window %r [%s]; answered with Return, it ended with status 0"
+                     % (names[0], shot))
+
+        # A copy killed outright keeps no later start out.
+        first.kill()
+        stopped = False
+        fourth = run.launch("Orvandel", home, "orvandel-after-kill", NO_JACK)
+        others.append(fourth)
+        notes.append("killed with SIGKILL, the first copy keeps nothing out: " + run.check_window(fourth))
+        kits = read_engine(home, "Orvandel")
+        check(kits.get("popnum") == "2", "the kits are gone after the kill: popnum %r" % kits.get("popnum"))
+        rc = fourth.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+        return "\n".join(notes)
+    finally:
+        if watcher is not None:
+            watcher.close()
+        if stopped and first.alive():
+            os.kill(first.proc.pid, signal.SIGCONT)
+        for app in [first] + others:
+            app.stop()
+
+
+def step_unwritable_at_quit(run, s):
+    home = run.new_home("quit-unwritable")
+    wrapper = settings.write_wrapper_settings(home, "Orvandel", extra={"kept": "as it was"})
+    with open(wrapper, "rb") as f:
+        planted = f.read()
+    app = run.launch("Orvandel", home, "orvandel-quit-unwritable", NO_JACK)
+    config = os.path.join(home, ".config")
+    moved = config + "-moved"
+    try:
+        notes = [run.check_window(app)]
+        settle(1.0)
+
+        # From now on nothing can be written there, not even by root: a file
+        # stands where the settings folder was.
+        os.rename(config, moved)
+        with open(config, "w") as f:
+            f.write("in the way\n")
+
+        kx, ky = centre(MASTER_KNOB)
+        sx, sy = app.screen(kx, ky)
+        run.display.drag(sx, sy, sx, sy + KNOB_DRAG_PX)
+        time.sleep(0.3)
+        run.display.request_close(app.window)
+
+        box = wait_for_other_window(run, app, {app.window})
+        title = app.window_name(box)
+        check(title == NOT_SAVED_TITLE, "the window that appeared at quit is titled %r" % title)
+        ids = run.xdotool("search", "--onlyvisible", "--pid", str(app.proc.pid), check=False)
+        check(str(app.window) in ids.split(), "the main window was already gone when the failure was told")
+        shot = run.screenshot_root("orvandel-quit-unwritable-told.png")
+        notes.append("knob turned, close requested 0.3 s later: %r shown while the main window is still there [%s]"
+                     % (title, os.path.basename(shot)))
+
+        run.xdotool("key", "Return")
+        rc = wait_exit(run, app, 20.0)
+        check(rc == 0, "exited with status %s after the message was answered" % rc)
+        notes.append("answered with Return: the app ended with status 0")
+    finally:
+        app.stop()
+        if os.path.isfile(config) and os.path.isdir(moved):
+            os.remove(config)
+            os.rename(moved, config)
+
+    with open(wrapper, "rb") as f:
+        check(f.read() == planted, "the wrapper's file does not hold what it held before")
+    notes.append("the wrapper's file holds what it held before")
+    return "\n".join(notes)
+
+
+# ----------------------------------------------------------------------------
 
 
 def run_all(run):
@@ -652,9 +852,16 @@ def run_all(run):
              "in the window", lambda: step_unwritable(run, s))
     run.step("9 Damaged files that stopped the app (an instruction then text; 200,000 nested elements): "
              "it starts, plays, keeps them aside and says so", lambda: step_damaged_files(run, s))
-    # Last: of all steps, only this one ends an app by force.
+    # From here on apps are also ended by force; they run without audio (see NO_JACK).
     run.step("10 Kill: a knob turned and a kit saved survive kill -9 half a second after \"Save\"; "
-             "what an interrupted write left is removed", lambda: step_kill(run, s))
+             "what an interrupted write left is removed, the user's files that look alike are kept",
+             lambda: step_kill(run, s))
+    run.step("11 Unwritable at quit: a knob turned 0.3 s before closing, the wrapper's file unwritable: the "
+             "window says so before it goes, and the app exits once that is answered",
+             lambda: step_unwritable_at_quit(run, s))
+    run.step("12 Two starts: the second brings the first window forward and ends, or says why it does not "
+             "open; both kits are kept; a copy killed with -9 keeps no later start out",
+             lambda: step_two_instances(run, s))
     if run.latencies:
         log("      latency, press to first non-silent output block: " +
             ", ".join("%s pad %d %.1f ms" % (t, p, ms) for t, p, ms in run.latencies))

@@ -8,7 +8,8 @@ because the run needs what xdotool cannot give:
     window manager sends when the user clicks the close box); `xdotool
     windowclose` destroys the window instead, which no app can handle as a quit;
   * interning the window-manager atoms on a bare Xvfb, as any window manager
-    would, so that the app can announce WM_DELETE_WINDOW at all.
+    would, so that the app can announce WM_DELETE_WINDOW at all;
+  * hearing an app ask the window manager to bring its window forward.
 """
 
 import ctypes
@@ -32,10 +33,16 @@ _x11.XFlush.argtypes = [_Display]
 _x11.XSync.argtypes = [_Display, ctypes.c_int]
 _x11.XSendEvent.argtypes = [_Display, _Window, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
 _x11.XSendEvent.restype = ctypes.c_int
+_x11.XRootWindow.restype = _Window
+_x11.XRootWindow.argtypes = [_Display, ctypes.c_int]
+_x11.XSelectInput.argtypes = [_Display, _Window, ctypes.c_long]
+_x11.XPending.argtypes = [_Display]
+_x11.XNextEvent.argtypes = [_Display, ctypes.c_void_p]
 _xtst.XTestFakeMotionEvent.argtypes = [_Display, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeButtonEvent.argtypes = [_Display, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 _CLIENT_MESSAGE = 33
+_SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 
 
 class _ClientMessageData(ctypes.Union):
@@ -126,3 +133,35 @@ class Display:
         ok = _x11.XSendEvent(self.dpy, window, 0, 0, ctypes.byref(ev))
         _x11.XSync(self.dpy, 0)
         return ok != 0
+
+
+class ActivationRequests:
+    """Hears, as a window manager would, the requests that ask it to bring a
+    window forward: the EWMH _NET_ACTIVE_WINDOW client message, sent to the
+    root window. The run's display has no window manager, so nothing obeys
+    them; asking is all an app can do. A connection of its own, so that the
+    root window's events never reach the one that presses and moves."""
+
+    def __init__(self, name):
+        self.dpy = _x11.XOpenDisplay(name.encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open X display " + name)
+        self.atom = _x11.XInternAtom(self.dpy, b"_NET_ACTIVE_WINDOW", 0)
+        _x11.XSelectInput(self.dpy, _x11.XRootWindow(self.dpy, _x11.XDefaultScreen(self.dpy)),
+                          _SUBSTRUCTURE_NOTIFY_MASK)
+        _x11.XSync(self.dpy, 0)
+
+    def windows(self):
+        """The windows asked for since the last call, oldest first."""
+        _x11.XSync(self.dpy, 0)
+        asked, ev = [], _XEvent()
+        while _x11.XPending(self.dpy):
+            _x11.XNextEvent(self.dpy, ctypes.byref(ev))
+            if ev.xclient.type == _CLIENT_MESSAGE and ev.xclient.message_type == self.atom:
+                asked.append(ev.xclient.window)
+        return asked
+
+    def close(self):
+        if self.dpy:
+            _x11.XCloseDisplay(self.dpy)
+            self.dpy = None
