@@ -313,8 +313,8 @@ private:
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon,
                                            name + " is already running",
                                            name + " is already running for this user account, and only one can run at a time: "
-                                                  "two would write over each other's kits and settings. Its window did not "
-                                                  "come forward when asked; switch to it, or close it if it no longer answers.",
+                                                  "two would write over each other's kits and settings. Switch to the "
+                                               + name + " window that is open (it was asked to come forward), or close it if it no longer answers.",
                                            "OK");
     }
 
