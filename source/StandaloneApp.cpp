@@ -344,10 +344,12 @@ private:
         stateKeeper = nullptr; // no timed write may run during the question below
 
         auto& holder = *mainWindow->pluginHolder;
+        // In the order the window's teardown stores them, so the file reads
+        // as it always has.
         holder.savePluginState();
-        holder.saveAudioDeviceState();
         settings->setValue ("windowX", mainWindow->getX());
         settings->setValue ("windowY", mainWindow->getY());
+        holder.saveAudioDeviceState();
         SettingsFiles::makeValuesInert (*settings);
 
         // A file that could not be opened is not written at all; the user
