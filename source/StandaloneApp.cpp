@@ -338,9 +338,12 @@ private:
     {
         auto* settings = appProperties.getUserSettings();
 
-        if (mainWindow == nullptr || settings == nullptr)
+        // A second close request while the question below is open ends it;
+        // the quit then goes on without asking again.
+        if (mainWindow == nullptr || settings == nullptr || writtenForQuit)
             return;
 
+        writtenForQuit = true;
         stateKeeper = nullptr; // no timed write may run during the question below
 
         auto& holder = *mainWindow->pluginHolder;
@@ -373,6 +376,7 @@ private:
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<AppWindow> mainWindow;
     std::unique_ptr<StateKeeper> stateKeeper;
+    bool writtenForQuit = false;
 };
 } // namespace
 
