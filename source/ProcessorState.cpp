@@ -50,7 +50,8 @@ void MultiOutSynth::restoreState (juce::XmlElement& xml)
 
     // Track 1's note 0, or none at all, marks a state saved without trigger
     // notes. A note that does not read as one keeps the track's note.
-    const auto noteOf = [&xml] (int i) { return StoredText::readTriggerNote (xml.getStringAttribute (StateDocument::noteAttribute (i))); };
+    const auto noteOf = [&xml] (int i)
+    { return StoredText::readTriggerNote (xml.getStringAttribute (StateDocument::noteAttribute (i))); };
 
     if (! xml.hasAttribute (StateDocument::noteAttribute (0)) || noteOf (0) == 0)
     {

@@ -38,7 +38,7 @@ juce::String whyUnsafe (const juce::String& text);
 */
 struct Mended
 {
-    std::string text;        // passes whyUnsafe
+    std::string text;          // passes whyUnsafe
     juce::StringArray keysCut; // the key attribute of each element cut out
 };
 

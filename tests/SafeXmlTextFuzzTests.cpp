@@ -167,7 +167,8 @@ class TimedReader
 {
 public:
     TimedReader()
-        : worker ([this] { run(); })
+        : worker ([this]
+                  { run(); })
     {
     }
 
@@ -194,7 +195,8 @@ public:
         done = false;
         wake.notify_all();
 
-        if (finished.wait_for (lock, limit, [this] { return done; }))
+        if (finished.wait_for (lock, limit, [this]
+                               { return done; }))
             return true;
 
         stuck = true;
@@ -208,7 +210,8 @@ private:
 
         for (;;)
         {
-            wake.wait (lock, [this] { return stopping || pending != nullptr; });
+            wake.wait (lock, [this]
+                       { return stopping || pending != nullptr; });
 
             if (stopping)
                 return;

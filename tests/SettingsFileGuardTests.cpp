@@ -283,7 +283,10 @@ TEST (SettingsFileGuard, AFileDamagedOnlyInSomeValuesKeepsTheKitsThatReadWhole)
         juce::StringArray kitsLeft;
         std::vector<const char*> toldUnread;
     } rows[] = {
-        { { { "1tr5", "Sur\xff" "do1" } }, { "First", "Third", "Fourth" }, { "\"Second\"" } },
+        { { { "1tr5", "Sur\xff"
+                      "do1" } },
+          { "First", "Third", "Fourth" },
+          { "\"Second\"" } },
         { { { "1note3", "4\xc0" }, { "kitname2", "Th\xed\xa0\x80ird" } }, { "First", "Fourth" }, { "\"Second\"", "kit 3" } },
         { { { "2tr0", std::string (SafeXmlText::maxBytes + 1, 'x') } }, { "First", "Second", "Fourth" }, { "\"Third\"" } },
         { { { "popnum", "\xff" } }, { "First", "Second", "Third", "Fourth" }, {} },
