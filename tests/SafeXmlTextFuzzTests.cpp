@@ -256,22 +256,35 @@ TEST (SafeXmlTextFuzz, EveryTextTheGuardPassesIsReadQuicklyByJucesReader)
     const auto numRounds = (int) fromEnvironment ("ORVANDEL_XML_FUZZ_ROUNDS", 20000);
     XmlTextMaker maker (fromEnvironment ("ORVANDEL_XML_FUZZ_SEED", 19));
     TimedReader reader;
-    int numPassed = 0;
+    int numPassed = 0, numKeptAsValues = 0;
 
     for (int round = 0; round < numRounds; ++round)
     {
         const auto text = maker.next();
 
-        if (SafeXmlText::whyUnsafe (text.data(), text.size()).isNotEmpty())
-            continue;
+        if (SafeXmlText::whyUnsafe (text.data(), text.size()).isEmpty())
+        {
+            ++numPassed;
 
-        ++numPassed;
+            // Each of these texts is read in well under a millisecond.
+            ASSERT_TRUE (reader.read (text, std::chrono::seconds (5))) << "round " << round << ": " << printable (text);
+        }
+        else if (text.find ('\0') == std::string::npos && juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+        {
+            // A value JUCE's properties file will parse as it saves: kept as it
+            // is only when the reader is safe with it too.
+            const auto value = juce::String::fromUTF8 (text.data(), (int) text.size());
 
-        // Each of these texts is read in well under a millisecond.
-        ASSERT_TRUE (reader.read (text, std::chrono::seconds (5))) << "round " << round << ": " << printable (text);
+            if (SafeXmlText::makeInert (value) == value)
+            {
+                ++numKeptAsValues;
+                ASSERT_TRUE (reader.read (text, std::chrono::seconds (5))) << "round " << round << " (a value): " << printable (text);
+            }
+        }
     }
 
     // The damage must leave enough texts passing for the property to be tried.
     EXPECT_GT (numPassed, numRounds / 5);
-    std::cout << "[   NOTE   ] " << numPassed << " of " << numRounds << " texts passed the guard and were read\n";
+    std::cout << "[   NOTE   ] " << numPassed << " of " << numRounds << " texts passed the guard and were read, and "
+              << numKeptAsValues << " others were kept as values\n";
 }
