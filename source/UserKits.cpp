@@ -25,8 +25,10 @@ void MultiOutSynth::openSettingsStore()
     const auto file = options.getDefaultFile();
     const SettingsFiles::Wording wording { "Your user kits file", "without those kits", "kits" };
     juce::StringArray toTell;
+    // A file damaged only in some of its values keeps the entries that read;
+    // the kits that lost one are removed below, once the store is open.
     const auto why = SettingsFiles::whyUnreadable (file);
-    const auto mending = SettingsFiles::keepEntriesThatRead (file);
+    const auto mending = why.isNotEmpty() ? SettingsFiles::keepEntriesThatRead (file) : std::nullopt;
     const auto opening = SettingsFiles::prepareForOpening (options, wording, toTell);
 
     settings.setStorageParameters (options);
