@@ -57,11 +57,14 @@ constexpr size_t maxValueBytes = 64 * 1024;
 std::optional<Mended> withoutDamagedElements (const void* data, size_t numBytes, const char* keyAttribute);
 
 //==============================================================================
-/** The text itself when JUCE's reader may be given it (it reads nothing of a
-    text that does not begin with '<'); otherwise the text with each '<'
-    turned into a look-alike that the reader never takes for markup. JUCE's properties file hands
-    every value it saves to the reader, to store XML values as elements, so a
-    value such as a kit name must never be one the reader hangs on.
+/** The text itself when JUCE's reader may be given it: it reads nothing of a
+    text that does not begin with '<', and is safe with text that passes
+    whyUnsafe or holds no '&', no "<?" or "<!" and fewer '<' than the nesting
+    limit, whatever its tags. Otherwise the text with each '<' turned into a
+    look-alike that the reader never takes for markup. JUCE's properties file
+    hands every value it saves to the reader, to store XML values as
+    elements, so a value such as a kit name must never be one the reader
+    hangs on.
 */
 juce::String makeInert (const juce::String& text);
 } // namespace SafeXmlText

@@ -132,6 +132,13 @@ TEST (SafeXmlText, MakeInertLeavesSafeTextAsItIsAndDisarmsTheRest)
     EXPECT_FALSE (inert.containsChar ('<'));
     EXPECT_EQ (inert.length(), hangs.length());
     EXPECT_EQ (juce::parseXML (inert), nullptr);
+
+    // Whatever a stray quote does to how tags are read, these are disarmed too.
+    for (const auto& dangerous : { std::string ("<a b\"/><?x?>t"), "<a b\"/>" + nested (SafeXmlText::maxNestingDepth + 1) })
+        EXPECT_FALSE (SafeXmlText::makeInert (juce::String (dangerous)).containsChar ('<')) << dangerous.substr (0, 20);
+
+    for (const auto* harmless : { "<a b\"/>", "<Kit><Kit>" })
+        EXPECT_EQ (SafeXmlText::makeInert (harmless), juce::String (harmless)) << harmless;
 }
 
 TEST (SafeXmlText, PassesWhatJuceWritesAndJuceReadsItBackTheSame)
