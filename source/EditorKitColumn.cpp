@@ -181,8 +181,8 @@ void NewProject2AudioProcessorEditor::loadUserKit()
         synth.instrumentKeys[j] = synth.userKitInstruments[slot][j];
 
         // A hand-edited file may hold anything; a track keeps its trigger note
-        // rather than take one the note menu could never have given it.
-        if (NoteMenu::offers (synth.userKitNotes[slot][j]))
+        // rather than take one that is no MIDI note.
+        if (StoredText::isTriggerNote (synth.userKitNotes[slot][j]))
             synth.userNotes[j] = synth.userKitNotes[slot][j];
     }
 

@@ -19,6 +19,11 @@
 #include <optional>
 #include <vector>
 
+namespace SettingsFiles
+{
+struct Mending;
+}
+
 //==============================================================================
 /** The instrument's one audio processor: twenty sample-player tracks, their
     effects, the kit data and menus, and the widgets that must outlive an editor.
@@ -382,6 +387,12 @@ private:
     */
     void openSettingsStore();
 
+    /** After a damaged settings file was mended by leaving out the entries that
+        did not read: removes the kits that lost one, writes the store and
+        returns what the user must be told (UserKits.cpp).
+    */
+    juce::String removeKitsThatDidNotRead (const SettingsFiles::Mending& mending, const juce::File& file, const juce::String& why);
+
     /** Applies the default kit: writes the construction debug line, sets
         instrumentKeys, the kit name, userNotes and every user-kit slot's notes
         to the defaults, then trackPlay.
@@ -392,9 +403,9 @@ private:
     // The saved state (ProcessorState.cpp)
 
     /** Applies a state document. What a value cannot give, the track or the
-        parameter keeps: a trigger note that is no note the note menu offers, a
-        parameter value that is no number. Only a state with no trigger notes at
-        all takes the default notes.
+        parameter keeps: a trigger note that is not a number or no MIDI note, a
+        parameter value that is no number. Only a state with no trigger notes
+        (track 1's note missing or 0) takes the default notes.
     */
     void restoreState (juce::XmlElement& document);
 

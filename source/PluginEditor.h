@@ -152,7 +152,7 @@ public:
     void loadFactoryKit();
 
     /** "User Kit": the user-kit menu (userKitChoice); a stored kit chosen
-        sets instrumentKeys, the trigger notes the note menu offers
+        sets instrumentKeys, the trigger notes that are MIDI notes
         (userNotes) and the kit name, and is applied (trackPlay).
     */
     void loadUserKit();

@@ -48,7 +48,12 @@ void MultiOutSynth::restoreState (juce::XmlElement& xml)
     for (int i = 0; i < numTracks; ++i)
         instrumentKeys[i] = StoredText::cutInstrumentKey (xml.getStringAttribute (StateDocument::instrumentAttribute (i)));
 
-    if (! xml.hasAttribute (StateDocument::noteAttribute (0)))
+    // Track 1's note 0, or none at all, marks a state saved without trigger
+    // notes. A note that does not read as one keeps the track's note.
+    const auto noteOf = [&xml] (int i)
+    { return StoredText::readTriggerNote (xml.getStringAttribute (StateDocument::noteAttribute (i))); };
+
+    if (! xml.hasAttribute (StateDocument::noteAttribute (0)) || noteOf (0) == 0)
     {
         DebugLines::write (DebugLines::stateWithoutNotes);
 
@@ -58,7 +63,7 @@ void MultiOutSynth::restoreState (juce::XmlElement& xml)
     else
     {
         for (int i = 0; i < numTracks; ++i)
-            if (const auto note = StoredText::readOfferedNote (xml.getStringAttribute (StateDocument::noteAttribute (i))))
+            if (const auto note = noteOf (i))
                 userNotes[i] = *note;
     }
 

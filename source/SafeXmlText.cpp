@@ -1,6 +1,9 @@
 #include "SafeXmlText.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -47,11 +50,14 @@ size_t utf8SequenceLength (const Byte* p, const Byte* end)
     return length;
 }
 
-bool isUtf8 (const Byte* p, const Byte* end)
+bool isUtf8 (const char* begin, const char* end)
 {
-    while (p < end)
+    auto* p = reinterpret_cast<const Byte*> (begin);
+    auto* const e = reinterpret_cast<const Byte*> (end);
+
+    while (p < e)
     {
-        const auto length = utf8SequenceLength (p, end);
+        const auto length = utf8SequenceLength (p, e);
 
         if (length == 0)
             return false;
@@ -62,82 +68,99 @@ bool isUtf8 (const Byte* p, const Byte* end)
     return true;
 }
 
+/** The text up to its first zero byte: JUCE's reader never looks further. */
+const char* endOfText (const char* begin, size_t numBytes)
+{
+    const auto* terminator = static_cast<const char*> (std::memchr (begin, 0, numBytes));
+    return terminator != nullptr ? terminator : begin + numBytes;
+}
+
+bool isNameStart (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
+bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 //==============================================================================
-/** Walks the text the way JUCE's reader does, far enough to find what it
-    cannot be trusted with. Where the text stops making sense (a tag or comment
-    that never ends), the reader gives up there too, so nothing beyond it needs
-    looking at.
+/** A strict reading of XML made for text that may be damaged or hostile. It
+    accepts only well-formed documents of a plain kind: an optional byte order
+    mark and XML declaration at the very start, one root element, start and end
+    tags that match, names of ASCII letters, digits and "_:.-", attributes
+    separated by white space with quoted values, the five named escapes and
+    numbered characters, comments and CDATA sections. No other processing
+    instruction, no document type, nothing but comments and white space
+    outside the root. Because such a text has only one structure, JUCE's
+    reader, which is far more forgiving, reads it the same way: it never meets
+    the inputs on which it loops, recurses without end or reads past the text.
+
+    The walk is iterative and linear in the text's length.
+
+    When told to tolerate damaged values, an attribute value that is not UTF-8
+    or longer than a limit does not stop the walk: the innermost element that
+    holds it is noted, with its key attribute, so that it can be cut out.
 */
-class Scanner
+class StrictReader
 {
 public:
-    Scanner (const char* begin, const char* endIn)
-        : p (begin)
+    struct Cut
+    {
+        size_t begin, end;
+    };
+
+    StrictReader (const char* beginIn, const char* endIn)
+        : begin (beginIn)
+        , p (beginIn)
         , end (endIn)
     {
     }
 
-    juce::String findProblem()
+    void tolerateDamagedValues (size_t maxValueBytesIn, const char* keyAttributeIn)
     {
-        skipByteOrderMarkAndWhiteSpace();
-
-        if (startsWith ("<?xml") && ! skipPast ("?>"))
-            return {};
-
-        for (int depth = 0; p < end;)
-        {
-            if (*p == '&')
-            {
-                if (! isCompleteEscape (p + 1))
-                    return "it contains an '&' that is not a complete escape";
-
-                ++p;
-            }
-            else if (*p != '<')
-            {
-                ++p;
-            }
-            else if (startsWith ("<!--"))
-            {
-                if (! skipPast ("-->"))
-                    return {};
-            }
-            else if (startsWith ("<![CDATA["))
-            {
-                if (! skipPast ("]]>"))
-                    return {};
-            }
-            else if (startsWith ("<!"))
-            {
-                return "it contains a document type or entity declaration";
-            }
-            else if (startsWith ("<?"))
-            {
-                return "it contains a processing instruction after the XML declaration";
-            }
-            else if (startsWith ("</"))
-            {
-                if (! skipPast (">"))
-                    return {};
-
-                depth = juce::jmax (0, depth - 1);
-            }
-            else
-            {
-                bool opensElement = false;
-
-                if (auto problem = readStartTag (opensElement); problem.isNotEmpty() || p >= end)
-                    return problem;
-
-                if (opensElement && ++depth > SafeXmlText::maxNestingDepth)
-                    return "its elements are nested more than " + juce::String (SafeXmlText::maxNestingDepth) + " levels deep";
-            }
-        }
-
-        return {};
+        tolerant = true;
+        maxValueBytes = maxValueBytesIn;
+        keyAttribute = keyAttributeIn;
     }
 
+    juce::String findProblem()
+    {
+        if (startsWith ("\xef\xbb\xbf"))
+            p += 3;
+
+        skipSpace();
+
+        if (startsWith ("<?xml") && ! skipPast ("?>"))
+            return "its XML declaration never ends";
+
+        if (auto problem = skipOutsideRoot(); problem.isNotEmpty())
+            return problem;
+
+        if (p == end)
+            return {}; // no element at all: the reader finds nothing, quickly
+
+        if (*p != '<')
+            return "it holds text outside its elements";
+
+        if (auto problem = readRootElement(); problem.isNotEmpty())
+            return problem;
+
+        if (auto problem = skipOutsideRoot(); problem.isNotEmpty())
+            return problem;
+
+        return p == end ? juce::String() : "it holds more after its last element";
+    }
+
+    const std::vector<Cut>& cuts() const { return elementCuts; }
+    const juce::StringArray& keysCut() const { return cutKeys; }
+
 private:
+    struct OpenElement
+    {
+        std::string_view name;
+        size_t begin;
+        bool damaged;
+        juce::String key;
+    };
+
+    static juce::String unfinished() { return "it ends before its elements are closed"; }
+
     bool startsWith (const char* text) const
     {
         const auto length = std::strlen (text);
@@ -151,7 +174,7 @@ private:
 
         for (auto* q = p; (size_t) (end - q) >= length; ++q)
         {
-            if (std::memcmp (q, text, length) == 0)
+            if (*q == text[0] && std::memcmp (q, text, length) == 0)
             {
                 p = q + length;
                 return true;
@@ -162,47 +185,242 @@ private:
         return false;
     }
 
-    void skipByteOrderMarkAndWhiteSpace()
+    bool skipSpace()
     {
-        if (startsWith ("\xef\xbb\xbf"))
-            p += 3;
+        const auto* start = p;
 
-        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+        while (p < end && isSpace (*p))
             ++p;
+
+        return p != start;
     }
 
-    /** From the '<' of a start tag to just past its '>', minding quoted values;
-        an element it opens (one not closed by "/>") is reported.
-    */
-    juce::String readStartTag (bool& opensElement)
+    /** White space and comments; anything else of the "<!" and "<?" kinds is refused. */
+    juce::String skipOutsideRoot()
     {
-        char quote = 0;
-
-        for (++p; p < end; ++p)
+        for (;;)
         {
-            if (quote != 0)
+            skipSpace();
+
+            if (startsWith ("<!--"))
             {
-                if (*p == quote)
-                    quote = 0;
-                else if (*p == '&' && ! isCompleteEscape (p + 1))
-                    return "it contains an '&' that is not a complete escape";
+                if (! skipPast ("-->"))
+                    return "a comment in it never ends";
             }
-            else if (*p == '"' || *p == '\'')
+            else if (auto problem = refuseDeclarationOrInstruction(); problem.isNotEmpty())
+                return problem;
+            else
+                return {};
+        }
+    }
+
+    juce::String refuseDeclarationOrInstruction() const
+    {
+        if (startsWith ("<?"))
+            return "it contains a processing instruction after the XML declaration";
+
+        if (startsWith ("<!"))
+            return "it contains a document type or entity declaration";
+
+        return {};
+    }
+
+    std::string_view readName()
+    {
+        const auto* start = p;
+
+        if (p < end && isNameStart (*p))
+            for (++p; p < end && isNameChar (*p);)
+                ++p;
+
+        return { start, (size_t) (p - start) };
+    }
+
+    juce::String readRootElement()
+    {
+        std::vector<OpenElement> open;
+
+        for (;;)
+        {
+            // At a '<' that starts a tag of an element.
+            const auto elementBegin = (size_t) (p - begin);
+            ++p;
+            OpenElement element { readName(), elementBegin, false, {} };
+
+            if (element.name.empty())
+                return "a tag in it has no name";
+
+            bool selfClosing = false;
+
+            if (auto problem = readAttributes (element, selfClosing); problem.isNotEmpty())
+                return problem;
+
+            if (selfClosing)
             {
-                quote = *p;
+                if (open.empty())
+                    return closeElement (element, true);
+
+                closeElement (element, false);
             }
-            else if (*p == '<')
+            else
             {
-                return "a tag in it is not closed before the next one starts";
+                open.push_back (std::move (element));
+
+                if ((int) open.size() > SafeXmlText::maxNestingDepth)
+                    return "its elements are nested more than " + juce::String (SafeXmlText::maxNestingDepth) + " levels deep";
             }
-            else if (*p == '>')
+
+            // The content of the innermost open element, up to the next start tag.
+            for (;;)
             {
-                opensElement = p[-1] != '/';
+                if (auto problem = readContentUpToTag(); problem.isNotEmpty())
+                    return problem;
+
+                if (startsWith ("</"))
+                {
+                    p += 2;
+                    const auto name = readName();
+                    skipSpace();
+
+                    if (p == end)
+                        return unfinished();
+
+                    if (*p != '>' || name != open.back().name)
+                        return "an end tag in it does not match its start tag";
+
+                    ++p;
+                    auto closing = std::move (open.back());
+                    open.pop_back();
+
+                    if (open.empty())
+                        return closeElement (closing, true);
+
+                    closeElement (closing, false);
+                }
+                else if (startsWith ("<!--"))
+                {
+                    if (! skipPast ("-->"))
+                        return "a comment in it never ends";
+                }
+                else if (startsWith ("<![CDATA["))
+                {
+                    if (! skipPast ("]]>"))
+                        return "a CDATA section in it never ends";
+                }
+                else if (auto problem = refuseDeclarationOrInstruction(); problem.isNotEmpty())
+                {
+                    return problem;
+                }
+                else
+                {
+                    break; // a start tag
+                }
+            }
+        }
+    }
+
+    /** Text between tags: anything but '<', with every '&' a complete escape. */
+    juce::String readContentUpToTag()
+    {
+        for (; p < end && *p != '<'; ++p)
+            if (*p == '&' && ! isCompleteEscape (p + 1))
+                return "it contains an '&' that is not a complete escape";
+
+        return p == end ? unfinished() : juce::String();
+    }
+
+    juce::String readAttributes (OpenElement& element, bool& selfClosing)
+    {
+        std::unordered_set<std::string_view> names;
+
+        for (;;)
+        {
+            const bool spaced = skipSpace();
+
+            if (p == end)
+                return unfinished();
+
+            if (*p == '>')
+            {
                 ++p;
                 return {};
             }
-        }
 
+            if (startsWith ("/>"))
+            {
+                p += 2;
+                selfClosing = true;
+                return {};
+            }
+
+            const auto name = readName();
+
+            if (name.empty() || ! spaced)
+                return "a tag in it is not made of names and quoted values";
+
+            if (! names.insert (name).second)
+                return "a tag in it gives the same attribute twice";
+
+            skipSpace();
+
+            if (p == end || *p != '=')
+                return "a tag in it is not made of names and quoted values";
+
+            ++p;
+            skipSpace();
+
+            if (p == end || (*p != '"' && *p != '\''))
+                return "a tag in it is not made of names and quoted values";
+
+            const auto quote = *p++;
+            const auto* valueBegin = p;
+
+            for (; p < end && *p != quote; ++p)
+                if (*p == '&' && ! isCompleteEscape (p + 1))
+                    return "it contains an '&' that is not a complete escape";
+
+            if (p == end)
+                return "a quoted value in it never ends";
+
+            const std::string_view value (valueBegin, (size_t) (p - valueBegin));
+            ++p;
+
+            if (tolerant)
+            {
+                const bool readable = value.size() <= maxValueBytes && isUtf8 (value.data(), value.data() + value.size());
+
+                if (name == keyAttribute)
+                {
+                    if (! readable)
+                        return "the name of one of its values cannot be read";
+
+                    element.key = juce::String::fromUTF8 (value.data(), (int) value.size());
+                }
+                else if (! readable)
+                {
+                    element.damaged = true;
+                }
+            }
+        }
+    }
+
+    /** Notes a damaged element for cutting out; for the root, nothing can be. */
+    juce::String closeElement (const OpenElement& element, bool isRoot)
+    {
+        if (! element.damaged)
+            return {};
+
+        if (isRoot)
+            return "the damage lies in its outermost element";
+
+        const Cut cut { element.begin, (size_t) (p - begin) };
+
+        // Damaged elements inside this one go with it.
+        while (! elementCuts.empty() && elementCuts.back().begin >= cut.begin)
+            elementCuts.pop_back();
+
+        elementCuts.push_back (cut);
+        cutKeys.add (element.key);
         return {};
     }
 
@@ -250,9 +468,39 @@ private:
         return q < end && numDigits > 0 && code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
     }
 
+    const char* const begin;
     const char* p;
     const char* const end;
+
+    bool tolerant = false;
+    size_t maxValueBytes = 0;
+    const char* keyAttribute = "";
+    std::vector<Cut> elementCuts;
+    juce::StringArray cutKeys;
 };
+
+/** True for text in which JUCE's reader can meet none of what it mishandles,
+    however its tags are read: no '&', no instruction or declaration, and
+    fewer '<' than the nesting limit. Such text may still be no XML at all.
+*/
+bool holdsNothingTheReaderMishandles (const juce::String& text)
+{
+    const auto* raw = text.toRawUTF8();
+
+    if (! isUtf8 (raw, raw + text.getNumBytesAsUTF8()))
+        return false;
+
+    if (text.containsChar ('&') || text.contains ("<?") || text.contains ("<!"))
+        return false;
+
+    int numOpenings = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p == '<' && ++numOpenings > SafeXmlText::maxNestingDepth)
+            return false;
+
+    return true;
+}
 } // namespace
 
 //==============================================================================
@@ -265,13 +513,12 @@ juce::String SafeXmlText::whyUnsafe (const void* data, size_t numBytes)
         return {};
 
     const auto* begin = static_cast<const char*> (data);
-    const auto* terminator = static_cast<const char*> (std::memchr (begin, 0, numBytes));
-    const auto* end = terminator != nullptr ? terminator : begin + numBytes;
+    const auto* end = endOfText (begin, numBytes);
 
-    if (! isUtf8 (reinterpret_cast<const Byte*> (begin), reinterpret_cast<const Byte*> (end)))
+    if (! isUtf8 (begin, end))
         return "it is not valid UTF-8 text";
 
-    return Scanner (begin, end).findProblem();
+    return StrictReader (begin, end).findProblem();
 }
 
 juce::String SafeXmlText::whyUnsafe (const juce::String& text)
@@ -279,11 +526,44 @@ juce::String SafeXmlText::whyUnsafe (const juce::String& text)
     return whyUnsafe (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+std::optional<SafeXmlText::Mended> SafeXmlText::withoutDamagedElements (const void* data, size_t numBytes, const char* keyAttribute)
+{
+    if (data == nullptr || numBytes == 0 || numBytes > maxBytesToMend)
+        return std::nullopt;
+
+    const auto* begin = static_cast<const char*> (data);
+    const auto* end = endOfText (begin, numBytes);
+
+    StrictReader reader (begin, end);
+    reader.tolerateDamagedValues (maxValueBytes, keyAttribute);
+
+    if (reader.findProblem().isNotEmpty() || reader.cuts().empty())
+        return std::nullopt;
+
+    Mended mended;
+    size_t from = 0;
+
+    for (const auto& cut : reader.cuts())
+    {
+        mended.text.append (begin + from, cut.begin - from);
+        from = cut.end;
+    }
+
+    mended.text.append (begin + from, (size_t) (end - begin) - from);
+    mended.keysCut = reader.keysCut();
+
+    // What is left must pass as it stands: damage anywhere else is not mended.
+    if (whyUnsafe (mended.text.data(), mended.text.size()).isNotEmpty())
+        return std::nullopt;
+
+    return mended;
+}
+
 juce::String SafeXmlText::makeInert (const juce::String& text)
 {
     // The reader looks no further than the first character that is not
     // white space unless it is a '<'.
-    if (*text.getCharPointer().findEndOfWhitespace() != '<' || whyUnsafe (text).isEmpty())
+    if (*text.getCharPointer().findEndOfWhitespace() != '<' || holdsNothingTheReaderMishandles (text) || whyUnsafe (text).isEmpty())
         return text;
 
     return text.replaceCharacter ('<', (juce::juce_wchar) 0x2039); // single left-pointing angle quotation mark

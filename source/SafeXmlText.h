@@ -2,18 +2,21 @@
 
 #include <JuceHeader.h>
 
+#include <optional>
+#include <string>
+
 /** The one check that every text read from disk passes before JUCE's XML
     reader sees it.
 
-    JUCE 7.0.5's reader hangs, crashes or reads past its text on some inputs:
-    bytes that are not UTF-8 (a character cut off at the end makes it step over
-    the terminating zero), a processing instruction after the declaration
-    followed by text (it loops for ever), an '&' that is not a complete escape,
-    document type and entity declarations (expanded without limit), and deep
-    nesting (it recurses once per level). Those are refused; everything else
-    that XML allows, such as comments, CDATA sections and text between
-    elements, is left for the reader. Text after a zero byte is never read, so
-    it is not looked at either.
+    JUCE 7.0.5's reader is forgiving: it reads tags its own way, and hangs,
+    crashes or reads past its text on some inputs (bytes that are not UTF-8, a
+    processing instruction followed by text, an '&' that is not a complete
+    escape, document type declarations, deep nesting). A check that guessed at
+    how it reads damaged text could guess wrong. So the check reads the text
+    strictly instead: only well-formed XML of a plain kind passes (what JUCE
+    writes, and hand edits that keep to it), and such a text has one structure
+    that JUCE's reader reads the same way. Text after a zero byte is never
+    read, so it is not looked at either.
 */
 namespace SafeXmlText
 {
@@ -29,11 +32,39 @@ constexpr int maxNestingDepth = 2048;
 juce::String whyUnsafe (const void* data, size_t numBytes);
 juce::String whyUnsafe (const juce::String& text);
 
-/** The text itself when JUCE's reader may be given it (it reads nothing of a
-    text that does not begin with '<'); otherwise the text with each '<'
-    turned into a look-alike that the reader never takes for markup. JUCE's properties file hands
-    every value it saves to the reader, to store XML values as elements, so a
-    value such as a kit name must never be one the reader hangs on.
+//==============================================================================
+/** A text whose only damage lay in some of its attribute values, with the
+    elements holding them cut out.
+*/
+struct Mended
+{
+    std::string text;          // passes whyUnsafe
+    juce::StringArray keysCut; // the key attribute of each element cut out
+};
+
+/** The largest text worth mending, and the largest value it may keep: a value
+    larger than that is damage.
+*/
+constexpr size_t maxBytesToMend = 64 * 1024 * 1024;
+constexpr size_t maxValueBytes = 64 * 1024;
+
+/** For a text that fails whyUnsafe only because attribute values of some
+    elements inside the root are not UTF-8 or are larger than maxValueBytes:
+    the text without those elements, and the value of each one's key
+    attribute (which must itself read). Nothing when the text has other
+    damage, or none.
+*/
+std::optional<Mended> withoutDamagedElements (const void* data, size_t numBytes, const char* keyAttribute);
+
+//==============================================================================
+/** The text itself when JUCE's reader may be given it: it reads nothing of a
+    text that does not begin with '<', and is safe with text that passes
+    whyUnsafe or holds no '&', no "<?" or "<!" and fewer '<' than the nesting
+    limit, whatever its tags. Otherwise the text with each '<' turned into a
+    look-alike that the reader never takes for markup. JUCE's properties file
+    hands every value it saves to the reader, to store XML values as
+    elements, so a value such as a kit name must never be one the reader
+    hangs on.
 */
 juce::String makeInert (const juce::String& text);
 } // namespace SafeXmlText

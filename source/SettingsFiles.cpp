@@ -78,6 +78,39 @@ juce::File SettingsFiles::setAside (const juce::File& file)
     return freeAsideName (aside) && file.moveFileTo (aside) ? aside : juce::File();
 }
 
+std::optional<SettingsFiles::Mending> SettingsFiles::keepEntriesThatRead (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) SafeXmlText::maxBytesToMend || whyUnreadable (file).isEmpty())
+        return std::nullopt;
+
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return std::nullopt;
+
+    // JUCE's properties file keeps each entry as <VALUE name="key" val="..."/>.
+    const auto mended = SafeXmlText::withoutDamagedElements (bytes.getData(), bytes.getSize(), "name");
+
+    if (! mended || juce::parseXMLIfTagMatches (juce::String::fromUTF8 (mended->text.data(), (int) mended->text.size()), "PROPERTIES") == nullptr)
+        return std::nullopt;
+
+    const auto aside = setAside (file);
+
+    if (aside == juce::File())
+        return std::nullopt;
+
+    // Should this write fail (a full disk), the file goes back, to be set
+    // aside whole as any other damaged file is.
+    if (! file.replaceWithData (mended->text.data(), mended->text.size()))
+    {
+        file.deleteFile();
+        aside.moveFileTo (file);
+        return std::nullopt;
+    }
+
+    return Mending { mended->keysCut, aside };
+}
+
 juce::File SettingsFiles::keepCopyAside (const juce::File& file)
 {
     const auto aside = asideName (file);

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include <optional>
+
 /** The care both settings files get (the engine's user kits and the
     standalone wrapper's own): checked before JUCE reads them, set aside
     rather than overwritten when damaged, and explained in plain words when
@@ -19,6 +21,20 @@ juce::String whyUnreadable (const juce::File& file);
     file went, or juce::File() when it could not be moved.
 */
 juce::File setAside (const juce::File& file);
+
+/** For a file that whyUnreadable refuses only because the values of some of
+    its entries cannot be read (bytes that are not UTF-8, or a value far too
+    large): moves it aside as setAside does, writes the entries that read in
+    its place and returns the keys of those left out, with where the file as
+    it was went. Nothing, leaving the file untouched, for any other file.
+*/
+struct Mending
+{
+    juce::StringArray keysLeftOut;
+    juce::File aside;
+};
+
+std::optional<Mending> keepEntriesThatRead (const juce::File& file);
 
 /** Like setAside, but copies: for a file that is still in use. */
 juce::File keepCopyAside (const juce::File& file);

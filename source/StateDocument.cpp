@@ -63,8 +63,11 @@ std::unique_ptr<juce::XmlElement> StateDocument::read (const void* data, int siz
         return {};
     }
 
-    if (whyNot = SafeXmlText::whyUnsafe (text.getData(), text.getSize()); whyNot.isNotEmpty())
+    if (const auto unsafe = SafeXmlText::whyUnsafe (text.getData(), text.getSize()); unsafe.isNotEmpty())
+    {
+        whyNot = "its text is not readable XML (" + unsafe + ")";
         return {};
+    }
 
     auto xml = juce::parseXML (text.toString());
 

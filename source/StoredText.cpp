@@ -1,6 +1,5 @@
 #include "StoredText.h"
 
-#include "MenuItems.h"
 #include "SafeXmlText.h"
 
 #include <cmath>
@@ -85,14 +84,19 @@ bool StoredText::beginsWithNumber (const juce::String& text)
     return juce::CharacterFunctions::isDigit (*p);
 }
 
-std::optional<int> StoredText::readOfferedNote (const juce::String& text)
+bool StoredText::isTriggerNote (int note)
+{
+    return note >= 0 && note <= 127;
+}
+
+std::optional<int> StoredText::readTriggerNote (const juce::String& text)
 {
     if (! beginsWithNumber (text))
         return std::nullopt;
 
     const auto note = readInteger (text);
 
-    if (note < NoteMenu::lowestNote || note > NoteMenu::highestNote)
+    if (! isTriggerNote (note))
         return std::nullopt;
 
     return note;

@@ -34,11 +34,20 @@ int readInteger (const juce::String& text);
 */
 bool beginsWithNumber (const juce::String& text);
 
-/** A trigger note: the note when the text begins with a number that the
-    note menu offers (36 to 83), nothing otherwise, so that the track keeps
-    the note it has.
+/** A trigger note is a MIDI note number. */
+bool isTriggerNote (int note);
+
+/** A stored trigger note read as a number is read (white space, an optional
+    minus sign, digits, whatever follows ignored), and used when it is a MIDI
+    note: nothing for text that is not a number or a number outside 0 to 127,
+    so that the track keeps the note it has.
 */
-std::optional<int> readOfferedNote (const juce::String& text);
+std::optional<int> readTriggerNote (const juce::String& text);
+
+/** What a kit's copy of the store holds for a stored note that does not read
+    as a trigger note: never one itself, and read back the same once written.
+*/
+constexpr int unreadableNote = -1;
 
 /** True for a parameter value the app can take: a plain decimal number, as
     JUCE writes them, with an exponent of at most three digits (JUCE's own

@@ -63,13 +63,19 @@ int UserKitStore::readNames()
 void UserKitStore::readKits()
 {
     auto& file = store();
+    const auto numStored = count();
 
     for (int slot = 0; slot < numKits; ++slot)
     {
         for (int track = 0; track < Tracks::count; ++track)
         {
             instruments[slot][track] = StoredText::cutInstrumentKey (file.getValue (instrumentKey (slot, track)));
-            notes[slot][track] = StoredText::readInteger (file.getValue (noteKey (slot, track)));
+
+            // A note that does not read as one is kept as a mark that writes and
+            // reads back the same, never as a note a track could take; the empty
+            // slots read as note 0 as they always have.
+            const auto text = file.getValue (noteKey (slot, track));
+            notes[slot][track] = text.isEmpty() && slot >= numStored ? 0 : StoredText::readTriggerNote (text).value_or (StoredText::unreadableNote);
         }
     }
 }
@@ -133,6 +139,39 @@ bool UserKitStore::remove (int slot, const int (&defaultNotes)[Tracks::count])
     writeKits();
     writeCount (numStored - 1);
     return true;
+}
+
+std::vector<int> UserKitStore::kitsUsing (const juce::StringArray& keys) const
+{
+    const auto numStored = count();
+    std::vector<int> slots;
+
+    for (int slot = numStored - 1; slot >= 0; --slot)
+    {
+        const auto usesKey = [&keys, slot]
+        {
+            if (keys.contains (nameKey (slot)))
+                return true;
+
+            for (int track = 0; track < Tracks::count; ++track)
+                if (keys.contains (instrumentKey (slot, track)) || keys.contains (noteKey (slot, track)))
+                    return true;
+
+            return false;
+        };
+
+        if (usesKey())
+            slots.push_back (slot);
+    }
+
+    return slots;
+}
+
+void UserKitStore::writeAgain()
+{
+    writeCount (count());
+    writeNames();
+    writeKits();
 }
 
 juce::String UserKitStore::save()

@@ -6,6 +6,7 @@
 #include "Tracks.h"
 
 #include <optional>
+#include <vector>
 
 //==============================================================================
 /** The user kits in the engine's settings store, and the processor's copy of
@@ -46,7 +47,8 @@ public:
     int readNames();
 
     /** Reads the instrument keys and trigger notes of all ten slots into the
-        copy, as stored: an unused slot gives empty keys and note 0.
+        copy, as stored: an unused slot gives empty keys and note 0, and a
+        stored note that is not a trigger note gives StoredText::unreadableNote.
     */
     void readKits();
 
@@ -64,6 +66,17 @@ public:
         slot. Not yet saved.
     */
     bool remove (int slot, const int (&defaultNotes)[Tracks::count]);
+
+    /** The slots holding a kit that one of these keys belongs to, highest
+        first: the kits that cannot be read whole without them.
+    */
+    std::vector<int> kitsUsing (const juce::StringArray& keys) const;
+
+    /** Writes the count and every slot of the copy into the store again, as
+        a save does: after readNames and readKits, the store then holds
+        exactly the kits it could read. Not yet saved.
+    */
+    void writeAgain();
 
     /** Writes the file now, so that a change is on disk when the user sees it
         done. Returns why it could not be written, in plain words, or an empty

@@ -25,6 +25,10 @@ void MultiOutSynth::openSettingsStore()
     const auto file = options.getDefaultFile();
     const SettingsFiles::Wording wording { "Your user kits file", "without those kits", "kits" };
     juce::StringArray toTell;
+    // A file damaged only in some of its values keeps the entries that read;
+    // the kits that lost one are removed below, once the store is open.
+    const auto why = SettingsFiles::whyUnreadable (file);
+    const auto mending = why.isNotEmpty() ? SettingsFiles::keepEntriesThatRead (file) : std::nullopt;
     const auto opening = SettingsFiles::prepareForOpening (options, wording, toTell);
 
     settings.setStorageParameters (options);
@@ -34,6 +38,9 @@ void MultiOutSynth::openSettingsStore()
     // on is changed now, and the file as it was is kept.
     if (userSettings != nullptr && opening != SettingsFiles::Opening::standIn)
         SettingsFiles::disarmValues (*userSettings, file, wording, toTell);
+
+    if (mending && userSettings != nullptr && opening == SettingsFiles::Opening::asItWas)
+        toTell.add (removeKitsThatDidNotRead (*mending, file, why));
 
     for (const auto& text : toTell)
         notices.post (text);
@@ -55,6 +62,27 @@ void MultiOutSynth::openSettingsStore()
         // write a valid one again when the store is next saved.
         userSettings->setNeedsToBeSaved (true);
     }
+}
+
+juce::String MultiOutSynth::removeKitsThatDidNotRead (const SettingsFiles::Mending& mending, const juce::File& file, const juce::String& why)
+{
+    juce::StringArray unreadKits;
+    userKits.readNames();
+    userKits.readKits();
+
+    for (const auto slot : userKits.kitsUsing (mending.keysLeftOut))
+    {
+        unreadKits.insert (0, userKitNames[slot].isNotEmpty() ? "\"" + userKitNames[slot] + "\"" : "kit " + juce::String (slot + 1));
+        userKits.remove (slot, defaultNotes);
+    }
+
+    // The file now holds the kits that read whole, and only those.
+    userKits.writeAgain();
+    const auto whyNotWritten = userKits.save();
+
+    return "Your user kits file " + file.getFullPathName() + " was damaged (" + why + "). It was kept as " + mending.aside.getFileName()
+           + " beside it" + (unreadKits.isEmpty() ? juce::String (", and every kit in it was read.") : ", and the kits that read whole were loaded; these could not be read: " + unreadKits.joinIntoString (", ") + ".")
+           + (whyNotWritten.isNotEmpty() ? " " + whyNotWritten + "." : juce::String());
 }
 
 void MultiOutSynth::retrievePop()

@@ -726,15 +726,18 @@ TEST_F (KitWorkflowTest, ADamagedStoredCountNeverLetsSaveWriteOverAKit)
     }
 }
 
-TEST_F (KitWorkflowTest, ALoadedKitTakesOnlyNotesTheNoteMenuOffers)
+TEST_F (KitWorkflowTest, ALoadedKitTakesOnlyNotesThatAreMidiNotes)
 {
     const std::pair<const char*, bool> storedNotes[] = {
         { "100000", false },
         { "-7", false },
+        { "128", false },
         { "abc", false }, // once read as note 0, which then reset every track at the next start
         { "", false },
-        { "35", false },
-        { "84", false },
+        { "35", true }, // MIDI notes the note menu does not offer
+        { "84", true },
+        { "0", true },
+        { "127", true },
         { "36", true },
         { "83", true },
         { "40abc", true }, // leading digits, as JUCE reads integers
@@ -764,6 +767,13 @@ TEST_F (KitWorkflowTest, ALoadedKitTakesOnlyNotesTheNoteMenuOffers)
     EXPECT_EQ (synth().instrumentKeys[4], saved.keys[4]);
     EXPECT_EQ (synth().instrumentKeys[12], juce::String::repeatedString ("k", StoredText::maxInstrumentKeyLength));
     EXPECT_EQ (synth().kitNameLabel.getText(), "Edited by hand");
+
+    // Every save writes all slots again: a note that did not read is written
+    // as one that still does not, never as a note a track would take.
+    saveKit ("Another");
+    EXPECT_EQ (store().getValue (kitNoteKey (0, 3)), "-1");
+    EXPECT_EQ (store().getValue (kitNoteKey (0, 4)), "-1");
+    EXPECT_EQ (store().getValue (kitNoteKey (0, 7)), "0");
 }
 
 TEST_F (KitWorkflowTest, MenuResultsBeyondTheStoredKitsChangeNothing)

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 using namespace support;
@@ -29,10 +31,12 @@ const std::string oneKit = R"(<?xml version="1.0" encoding="UTF-8"?>
 //==============================================================================
 TEST (SettingsFileGuard, AnEngineFileTheReaderCannotTakeIsSetAsideAndTheAppStartsWithoutIt)
 {
-    std::string deeplyNested = R"(<?xml version="1.0"?><PROPERTIES>)";
+    std::string nesting;
 
     for (int i = 0; i < 200000; ++i)
-        deeplyNested += "<a>";
+        nesting += "<a>";
+
+    const auto deeplyNested = R"(<?xml version="1.0"?><PROPERTIES>)" + nesting;
 
     const struct
     {
@@ -49,6 +53,8 @@ TEST (SettingsFileGuard, AnEngineFileTheReaderCannotTakeIsSetAsideAndTheAppStart
         { "PROP\x01\0\0\0popnum\0\x31\0"s, "JUCE's binary format, which this app never writes" },
         { R"(<?xml version="1.0"?><PROPERTIES><VALUE name="popnum" val="3"/>)", "cut off before its end" },
         { "\x01\x02 random bytes", "not XML" },
+        { R"(<?xml version="1.0"?><PROPERTIES><a b"/><VALUE name="popnum" val="1"/><?x?>t</PROPERTIES>)", "a stray quote, then an instruction and text" },
+        { R"(<?xml version="1.0"?><PROPERTIES><a b"/>)" + nesting, "a stray quote, then 200,000 nested elements" },
     };
 
     for (const auto& file : damaged)
@@ -210,4 +216,95 @@ TEST (SettingsFileGuard, AValueJuceWouldHangOnWhenSavingIsDisarmedAndTheFileKept
     EXPECT_EQ (readBytes (asideOf (engineSettingsFile (home))), text);
     ASSERT_EQ (synth.notices.getWaiting().size(), 1);
     EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("hand-edited")) << synth.notices.getWaiting()[0];
+}
+
+//==============================================================================
+namespace
+{
+/** A user kits file as JUCE writes it: four kits, any value replaced. */
+std::string fourKits (const std::map<std::string, std::string>& replaced)
+{
+    std::vector<std::pair<std::string, std::string>> values { { "popnum", "4" } };
+    const char* const names[] = { "First", "Second", "Third", "Fourth" };
+
+    for (int k = 0; k < 4; ++k)
+    {
+        values.push_back ({ "kitname" + std::to_string (k), names[k] });
+
+        for (int j = 0; j < 20; ++j)
+        {
+            values.push_back ({ std::to_string (k) + "tr" + std::to_string (j), k % 2 == 0 ? "Crash" : "Surdo1" });
+            values.push_back ({ std::to_string (k) + "note" + std::to_string (j), std::to_string (40 + k + j) });
+        }
+    }
+
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
+
+    for (const auto& [key, value] : values)
+        text += "  <VALUE name=\"" + key + "\" val=\"" + (replaced.count (key) > 0 ? replaced.at (key) : value) + "\"/>\n";
+
+    return text + "</PROPERTIES>\n";
+}
+} // namespace
+
+TEST (SettingsFileGuard, AFileDamagedOnlyInSomeValuesKeepsTheKitsThatReadWhole)
+{
+    const struct
+    {
+        std::map<std::string, std::string> damage;
+        juce::StringArray kitsLeft;
+        std::vector<const char*> toldUnread;
+    } rows[] = {
+        { { { "1tr5", "Sur\xff"
+                      "do1" } },
+          { "First", "Third", "Fourth" },
+          { "\"Second\"" } },
+        { { { "1note3", "4\xc0" }, { "kitname2", "Th\xed\xa0\x80ird" } }, { "First", "Fourth" }, { "\"Second\"", "kit 3" } },
+        { { { "2tr0", std::string (SafeXmlText::maxBytes + 1, 'x') } }, { "First", "Second", "Fourth" }, { "\"Third\"" } },
+        { { { "popnum", "\xff" } }, { "First", "Second", "Third", "Fourth" }, {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.kitsLeft.joinIntoString (", "));
+        TemporaryHome home;
+        const auto file = engineSettingsFile (home);
+        const auto bytes = fourKits (row.damage);
+        writeBytes (file, bytes);
+
+        MultiOutSynth synth;
+        synth.retrievePop();
+
+        juce::StringArray shown;
+
+        for (int i = 0; i < synth.userKitMenu.getNumItems(); ++i)
+            shown.add (synth.userKitNames[i]);
+
+        EXPECT_EQ (shown, row.kitsLeft);
+        EXPECT_EQ (readBytes (asideOf (file)), bytes) << "the file as it was is kept";
+
+        ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+        const auto notice = synth.notices.getWaiting()[0];
+        EXPECT_TRUE (notice.contains (file.getFullPathName())) << notice;
+        EXPECT_TRUE (notice.contains (asideOf (file).getFileName())) << notice;
+
+        for (const auto* kit : row.toldUnread)
+            EXPECT_TRUE (notice.contains (kit)) << notice;
+
+        EXPECT_EQ (notice.contains ("could not be read"), ! row.toldUnread.empty()) << notice;
+
+        // What is on disk now holds exactly the kits that read whole, each as it was.
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile written (file, options);
+        ASSERT_TRUE (written.isValidFile());
+        EXPECT_EQ (written.getIntValue ("popnum"), row.kitsLeft.size());
+
+        for (int slot = 0; slot < row.kitsLeft.size(); ++slot)
+        {
+            const auto original = juce::StringArray ({ "First", "Second", "Third", "Fourth" }).indexOf (row.kitsLeft[slot]);
+            EXPECT_EQ (written.getValue ("kitname" + juce::String (slot)), row.kitsLeft[slot]);
+            EXPECT_EQ (written.getValue (juce::String (slot) + "tr7"), original % 2 == 0 ? "Crash" : "Surdo1");
+            EXPECT_EQ (written.getIntValue (juce::String (slot) + "note7"), 40 + original + 7);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "StandaloneApp.h"
+#include "StoredText.h"
 #include "support/Menus.h"
 #include "support/MessageLoop.h"
 #include "support/SettingsKeys.h"
@@ -249,8 +250,8 @@ TEST_F (SettingsFixture, RetrieveKitReadsAllTenSlotsBySlotAndTrackKeys)
     EXPECT_EQ (synth->userKitNotes[9][19], 77);           // slot 9 (menu item 10), track 20
     EXPECT_EQ (synth->userKitInstruments[9][19], "Agogo2");
     EXPECT_EQ (synth->userKitNotes[3][12], 40);
-    EXPECT_EQ (synth->userKitNotes[2][0], 0);
-    EXPECT_EQ (synth->userKitNotes[1][1], std::numeric_limits<int>::min());
+    EXPECT_EQ (synth->userKitNotes[2][0], StoredText::unreadableNote); // not a number
+    EXPECT_EQ (synth->userKitNotes[1][1], StoredText::unreadableNote); // no MIDI note
     EXPECT_EQ (synth->userKitInstruments[1][10], "Surdo");
 
     int numStored = 0;
@@ -260,5 +261,5 @@ TEST_F (SettingsFixture, RetrieveKitReadsAllTenSlotsBySlotAndTrackKeys)
             numStored += (synth->userKitInstruments[slot][track].isNotEmpty() ? 1 : 0)
                          + (synth->userKitNotes[slot][track] != 0 ? 1 : 0);
 
-    EXPECT_EQ (numStored, 6);
+    EXPECT_EQ (numStored, 7);
 }

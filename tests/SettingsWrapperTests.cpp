@@ -64,6 +64,10 @@ TEST (SettingsWrapper, AWrapperFileTheReaderCannotTakeIsSetAsideBeforeTheWrapper
         "<PROPERTIES><VALUE name=\"x\" val=\"\xf0\x9f\x98",
         R"(<?xml version="1.0"?><PROPERTIES><VALUE name="audioSetup">)",
         std::string (SafeXmlText::maxBytes + 1, ' '),
+        // A stray quote, then an instruction and text, or deep nesting: JUCE's
+        // reader loops or crashes on what comes after the quote.
+        R"(<?xml version="1.0"?><PROPERTIES><a b"/><VALUE name="x" val="1"/><?x?>t</PROPERTIES>)",
+        R"(<?xml version="1.0"?><PROPERTIES><a b"/>)" + repeated ("<a>", 200000) + repeated ("</a>", 200000) + "</PROPERTIES>",
     };
 
     for (const auto& bytes : damaged)
@@ -95,6 +99,8 @@ TEST (SettingsWrapper, AStateThatCannotBeRestoredIsKeptAsideAndDroppedAndTheRest
         encoded (stateAroundText ("<" + root + " inst0=\"Crash\"><?pi?>text</" + root + ">")),
         encoded (stateAroundText ("<Other inst0=\"Crash\"/>")),
         encoded (stateAroundText ("<" + root + " inst0=\"Crash")),
+        encoded (stateAroundText ("<" + root + " inst0=\"Crash\"><a b\"/><PARAM id=\"vol1\" value=\"0.5\"/><?x?>t</" + root + ">")),
+        encoded (stateAroundText ("<" + root + " inst0=\"Crash\"><a b\"/>" + juce::String (repeated ("<a>", 200000)) + "</" + root + ">")),
         "no state at all",
     };
 

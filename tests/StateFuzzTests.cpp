@@ -174,7 +174,7 @@ void expectSoundTables (MultiOutSynth& synth)
     for (int i = 0; i < MultiOutSynth::numTracks; ++i)
     {
         const int note = synth.userNotes[i];
-        ASSERT_TRUE (note >= MultiOutSynth::lowestNamedNote && note <= MultiOutSynth::highestNamedNote) << note; // only notes the menu offers
+        ASSERT_TRUE (note >= 0 && note <= 127) << note; // only MIDI notes
         synth.noteNameFor (synth.activeNotes[i]);
     }
 

@@ -307,18 +307,27 @@ TEST_F (StateFixture, AnUnusableParameterValueKeepsThatParameterAndRestoresTheRe
 //==============================================================================
 TEST_F (StateFixture, StateWithoutTriggerNotesTakesTheDefaultNotesAndSaysSo)
 {
-    const auto blob = editedState ([] (juce::XmlElement& xml)
-                                   { xml.removeAttribute ("note0"); });
-
-    const auto output = captureStdout ([&]
-                                       { restore (target, blob); });
-    EXPECT_EQ (output, " abre pela primeira vezzzzzzzzzzzz ");
-
-    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+    // No first note, or a first note of 0, is a state saved without notes.
+    for (const char* note0 : { (const char*) nullptr, "0", " 0x" })
     {
-        EXPECT_EQ (target.instrumentKeys[i], source.instrumentKeys[i]);
-        EXPECT_EQ (target.userNotes[i], target.defaultNotes[i]);
-        EXPECT_EQ (target.activeNotes[i], target.defaultNotes[i]);
+        SCOPED_TRACE (note0 != nullptr ? note0 : "missing");
+        const auto blob = editedState ([note0] (juce::XmlElement& xml)
+                                       {
+                                           if (note0 == nullptr)
+                                               xml.removeAttribute ("note0");
+                                           else
+                                               xml.setAttribute ("note0", note0); });
+
+        const auto output = captureStdout ([&]
+                                           { restore (target, blob); });
+        EXPECT_EQ (output, " abre pela primeira vezzzzzzzzzzzz ");
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        {
+            EXPECT_EQ (target.instrumentKeys[i], source.instrumentKeys[i]);
+            EXPECT_EQ (target.userNotes[i], target.defaultNotes[i]);
+            EXPECT_EQ (target.activeNotes[i], target.defaultNotes[i]);
+        }
     }
 
     EXPECT_EQ (captureStdout ([&]
@@ -328,9 +337,9 @@ TEST_F (StateFixture, StateWithoutTriggerNotesTakesTheDefaultNotesAndSaysSo)
 
 TEST_F (StateFixture, AnUnusableFirstNoteKeepsTrackOnesNoteAndRestoresTheOthers)
 {
-    // A stored 0 was once what a letter in a kit note turned into; it must
-    // not pass for a state without notes and reset all twenty.
-    for (const char* note0 : { "0", "abc", "", "200" })
+    // A letter was once read as 0, which passed for a state without notes
+    // and reset all twenty.
+    for (const char* note0 : { "abc", "", "200", "-1" })
     {
         SCOPED_TRACE (note0);
         target.userNotes[0] = 80;
@@ -363,7 +372,7 @@ TEST_F (StateFixture, StateWithoutFirstKeyFillsTheTablesButRebuildsNothing)
     EXPECT_EQ (target.kitNameLabel.getText(), source.kitNameLabel.getText());
 }
 
-TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyNotesTheMenuOffersAreTaken)
+TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyMidiNotesAreTaken)
 {
     constexpr int current = 81;
 
@@ -374,10 +383,11 @@ TEST_F (StateFixture, NoteValuesReadAsLeadingDigitsAndOnlyNotesTheMenuOffersAreT
         { "83", 83 },
         { "abc", current }, // not a number: the track keeps its note
         { "", current },
-        { "35", current }, // outside the note menu, though a MIDI note
-        { "84", current },
-        { "0", current },
-        { "127", current },
+        { "35", 35 }, // MIDI notes outside the note menu
+        { "84", 84 },
+        { "0", 0 },
+        { "127", 127 },
+        { "128", current }, // no MIDI note: the track keeps its note
         { "-3", current },
         { "99999999999", current },
         { "-2147483648", current },

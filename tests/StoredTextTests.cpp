@@ -57,7 +57,7 @@ TEST (StoredText, ReadsIntegersAsJuceDoesWithoutOverflowing)
         EXPECT_EQ (StoredText::readInteger (row.text), row.expected) << "\"" << row.text << "\"";
 }
 
-TEST (StoredText, ReadsOnlyTriggerNotesTheNoteMenuOffers)
+TEST (StoredText, ReadsTriggerNotesAsNumbersAndTakesOnlyMidiNotes)
 {
     const struct
     {
@@ -66,18 +66,23 @@ TEST (StoredText, ReadsOnlyTriggerNotesTheNoteMenuOffers)
     } rows[] = {
         { "36", 36 },
         { "83", 83 },
-        { " 40abc", 40 },
-        { "35", std::nullopt },
-        { "84", std::nullopt },
-        { "0", std::nullopt },
+        { " 40abc", 40 }, // leading digits, as JUCE reads integers
+        { "35", 35 },     // MIDI notes the note menu does not offer
+        { "84", 84 },
+        { "0", 0 },
+        { "127", 127 },
+        { "-0", 0 },
+        { "128", std::nullopt }, // numbers that are no MIDI note
         { "-40", std::nullopt },
-        { "", std::nullopt },
-        { "C1", std::nullopt },
         { "99999999999", std::nullopt },
+        { "-2147483648", std::nullopt },
+        { "", std::nullopt }, // not a number
+        { "C1", std::nullopt },
+        { "+40", std::nullopt },
     };
 
     for (const auto& row : rows)
-        EXPECT_EQ (StoredText::readOfferedNote (row.text), row.expected) << "\"" << row.text << "\"";
+        EXPECT_EQ (StoredText::readTriggerNote (row.text), row.expected) << "\"" << row.text << "\"";
 }
 
 TEST (StoredText, TakesOnlyPlainFiniteNumbersAsParameterValues)

@@ -633,6 +633,78 @@ def step_damaged_files(run, s):
         app.stop()
 
 
+def stray_quote_wrapper_file():
+    """A stray quote, then an instruction followed by text: the reader loops."""
+    return (b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <a b"/>\n'
+            b'  <VALUE name="windowX" val="10"/>\n  <?x?>t\n</PROPERTIES>\n')
+
+
+def stray_quote_engine_file():
+    """A stray quote, then 200,000 nested elements: the reader crashes."""
+    return (b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <a b"/>\n' +
+            b"<a>" * 200000 + b"</a>" * 200000 + b"\n</PROPERTIES>\n")
+
+
+def step_stray_quote(run, s):
+    home, wrapper, engine = home_with_settings(run, "stray-quote", stray_quote_wrapper_file(),
+                                               stray_quote_engine_file())
+    app = run.launch("Orvandel", home, "orvandel-stray-quote")
+    try:
+        notes = run.check_started(app)
+        notes.append(run.wait_for_debug_line(app))
+        notes.append(run.play_and_check(app, 1, "surdo")[1])
+        notes.append(expect_banner(run, app, load_picture(s), "start"))
+        notes.append(check_kept_aside(wrapper, stray_quote_wrapper_file()))
+        notes.append(check_kept_aside(engine, stray_quote_engine_file()))
+        rc = app.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+        _props, state = settings.read_wrapper_state(home, "Orvandel")
+        check(state.tag == "Orvandel", "the wrapper's file holds no state after quitting")
+        notes.append("quit on close request; the wrapper's file holds a full state again")
+        return "\n".join(notes)
+    finally:
+        app.stop()
+
+
+def kits_file_with_one_bad_byte():
+    """Three user kits; one byte of the second kit's values is no UTF-8."""
+    values = [("popnum", b"3")]
+    for k, (name, key) in enumerate(((b"Samba A", b"Crash"), (b"Broken", b"Surdo1"), (b"Samba C", b"Agogo1"))):
+        values.append(("kitname%d" % k, name))
+        for j in range(20):
+            values.append(("%dtr%d" % (k, j), b"Cr\xffash" if (k, j) == (1, 3) else key))
+            values.append(("%dnote%d" % (k, j), b"%d" % (40 + j)))
+    body = b"".join(b'  <VALUE name="%s" val="%s"/>\n' % (n.encode(), v) for n, v in values)
+    return b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n' + body + b"</PROPERTIES>\n"
+
+
+def step_one_bad_byte(run, s):
+    home = run.new_home("one-bad-byte")
+    run.seed_jack_if_needed(home, "Orvandel")
+    engine = settings.orvandel_engine_file(home)
+    os.makedirs(os.path.dirname(engine), exist_ok=True)
+    with open(engine, "wb") as f:
+        f.write(kits_file_with_one_bad_byte())
+    app = run.launch("Orvandel", home, "orvandel-one-bad-byte")
+    try:
+        notes = run.check_started(app)
+        notes.append(run.wait_for_debug_line(app))
+        notes.append(expect_banner(run, app, load_picture(s), "start"))
+        notes.append(check_kept_aside(engine, kits_file_with_one_bad_byte()))
+        kits = settings.read_properties(engine)
+        check(kits.get("popnum") == "2" and kits.get("kitname0") == "Samba A" and kits.get("kitname1") == "Samba C",
+              "the engine's file does not hold exactly the two kits that read whole: popnum %r, names %r, %r"
+              % (kits.get("popnum"), kits.get("kitname0"), kits.get("kitname1")))
+        check(kits.get("1tr5") == "Agogo1", "the third kit did not move into the second slot with its keys")
+        notes.append("the engine's file holds the kits that read whole (%r, %r); \"Broken\" is gone"
+                     % (kits.get("kitname0"), kits.get("kitname1")))
+        rc = app.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+        return "\n".join(notes)
+    finally:
+        app.stop()
+
+
 # ----------------------------------------------------------------------------
 # Two starts on the same files; the last write failing at quit
 
@@ -852,6 +924,10 @@ def run_all(run):
              "in the window", lambda: step_unwritable(run, s))
     run.step("9 Damaged files that stopped the app (an instruction then text; 200,000 nested elements): "
              "it starts, plays, keeps them aside and says so", lambda: step_damaged_files(run, s))
+    run.step("9b A stray quote before an instruction and text, or before 200,000 nested elements: "
+             "it starts, plays, keeps both files aside and says so", lambda: step_stray_quote(run, s))
+    run.step("9c One bad byte in one kit of the user kits file: the other kits stay, the file as it was is "
+             "kept aside and the window says so", lambda: step_one_bad_byte(run, s))
     # From here on apps are also ended by force; they run without audio (see NO_JACK).
     run.step("10 Kill: a knob turned and a kit saved survive kill -9 half a second after \"Save\"; "
              "what an interrupted write left is removed, the user's files that look alike are kept",
