@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "SettingsFiles.h"
+#include "SettingsLocation.h"
 #include "StateDocument.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -24,11 +25,7 @@ juce::PropertiesFile::Options wrapperSettingsOptions()
     options.applicationName = JucePlugin_Name;
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-    options.folderName = "~/.config";
-#else
-    options.folderName = "";
-#endif
+    options.folderName = SettingsLocation::wrapperSettingsFolderName();
     return options;
 }
 

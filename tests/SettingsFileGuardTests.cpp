@@ -1,15 +1,11 @@
 #include "PluginEditor.h"
 #include "SafeXmlText.h"
 #include "SettingsFiles.h"
+#include "support/LockedFolder.h"
 #include "support/MessageLoop.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -28,30 +24,6 @@ const std::string oneKit = R"(<?xml version="1.0" encoding="UTF-8"?>
   <VALUE name="0tr0" val="Crash"/>
 </PROPERTIES>
 )";
-
-/** Sets or clears a folder's immutable flag: the one way to make a folder
-    that even root cannot change. False where the file system or the
-    process's rights do not allow it.
-*/
-bool setImmutable (const juce::File& folder, bool immutable)
-{
-    const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-
-    if (fd < 0)
-        return false;
-
-    int flags = 0;
-    bool done = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
-
-    if (done)
-    {
-        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-
-    ::close (fd);
-    return done;
-}
 } // namespace
 
 //==============================================================================
@@ -170,12 +142,10 @@ TEST (SettingsFileGuard, ADamagedFileThatCannotBeMovedIsLeftAloneAndNeverRead)
     const auto file = engineSettingsFile (home);
     writeBytes (file, "<PROPERTIES><?pi?>text</PROPERTIES>");
 
-    if (! setImmutable (file.getParentDirectory(), true))
-        GTEST_SKIP() << "no way to make a folder unchangeable here";
+    const LockedFolder locked (file.getParentDirectory());
 
-    const auto undo = std::unique_ptr<const juce::File, void (*) (const juce::File*)> (
-        &file, [] (const juce::File* f)
-        { setImmutable (f->getParentDirectory(), false); });
+    if (! locked.whyNotLocked().empty())
+        GTEST_SKIP() << locked.whyNotLocked();
 
     {
         MultiOutSynth synth;
