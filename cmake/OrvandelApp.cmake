@@ -34,8 +34,6 @@ function(orvandel_add_app name)
             ORVANDEL_TESSIVOX=${ARG_FLAVOUR_TESSIVOX}
             JUCE_WEB_BROWSER=0
             JUCE_USE_CURL=0
-            JUCE_JACK=1
-            JUCE_ALSA=1
             JUCE_MODAL_LOOPS_PERMITTED=1
             # Our own application object (source/StandaloneApp.cpp) builds
             # JUCE's standalone window and guards the user's files around it.
@@ -53,4 +51,11 @@ function(orvandel_add_app name)
             PkgConfig::CODECS
             juce::juce_recommended_config_flags
             juce::juce_recommended_warning_flags)
+
+    if(WIN32)
+        # Windows: JUCE's WASAPI and DirectSound devices, its defaults there.
+        target_link_libraries(${name} PUBLIC PkgConfig::IMAGE_CODECS)
+    else()
+        target_compile_definitions(${name} PUBLIC JUCE_JACK=1 JUCE_ALSA=1)
+    endif()
 endfunction()

@@ -21,10 +21,12 @@ set(ORVANDEL_SHARED_RESOURCES
     "${ORVANDEL_RESOURCE_DIR}/agogo2.wav"
     "${ORVANDEL_RESOURCE_DIR}/batback6.png")
 
-juce_add_binary_data(OrvandelImages
-    NAMESPACE Images
-    HEADER_NAME ImagesData.h
-    SOURCES ${ORVANDEL_SHARED_RESOURCES} "${ORVANDEL_RESOURCE_DIR}/cajon1b.wav")
+if(ORVANDEL_BUILD_ORVANDEL)
+    juce_add_binary_data(OrvandelImages
+        NAMESPACE Images
+        HEADER_NAME ImagesData.h
+        SOURCES ${ORVANDEL_SHARED_RESOURCES} "${ORVANDEL_RESOURCE_DIR}/cajon1b.wav")
+endif()
 
 # Tessivox ships without the cajón.
 if(ORVANDEL_BUILD_TESSIVOX)

@@ -6,7 +6,9 @@
 #   2. a screenshot of the real window and the end-to-end run of both apps on a
 #      virtual display and a JACK server (artefacts under build/artefacts/);
 #   3. the unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
-#   4. the concurrency tests under ThreadSanitizer.
+#   4. the concurrency tests under ThreadSanitizer;
+#   5. the Windows app and its unit tests, cross-built, run under Wine
+#      (scripts/test-windows.sh; artefacts under build-windows/artefacts/).
 # Exits non-zero on the first build failure or failing test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,5 +48,8 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANDEL_SANITIZER=
 cmake --build build-tsan -j"$jobs" --target OrvandelTests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R "Concurrency" --no-tests=error
+
+echo "=== Windows: Tessivox.exe and its unit tests under Wine"
+scripts/test-windows.sh build-windows build
 
 echo "=== All tests passed"

@@ -1,17 +1,33 @@
 #include "SettingsLocation.h"
 
+#if JUCE_WINDOWS
+    #include <shlobj.h>
+#endif
+
 #include <cstdlib>
 
 namespace
 {
-#if ORVANDEL_TESSIVOX
-/** The per-user application-data folder, or an empty path when there is none.
-    On Windows this is the roaming application data (CSIDL_APPDATA, not
-    created); on Linux the XDG configuration folder.
-*/
-juce::File perUserApplicationDataFolder()
+/** The folder tests put in place of the per-user application data, if any. */
+std::optional<juce::File> folderForTests;
+
+#if JUCE_WINDOWS
+/** The roaming application data, as the shell names it; empty when it cannot. */
+juce::File roamingApplicationData()
 {
-    #if JUCE_LINUX || JUCE_BSD
+    wchar_t path[MAX_PATH + 1] = {};
+
+    if (! SHGetSpecialFolderPathW (nullptr, path, CSIDL_APPDATA, FALSE))
+        return {};
+
+    return juce::File (juce::String (path));
+}
+#elif ORVANDEL_TESSIVOX
+/** The XDG configuration folder, the Linux build's counterpart of the
+    roaming application data.
+*/
+juce::File xdgConfigurationFolder()
+{
     if (auto* configHome = std::getenv ("XDG_CONFIG_HOME"))
     {
         const auto path = juce::String::fromUTF8 (configHome);
@@ -23,19 +39,48 @@ juce::File perUserApplicationDataFolder()
 
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     return home == juce::File() ? juce::File() : home.getChildFile (".config");
-    #else
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    #endif
 }
 #endif
 } // namespace
 
 //==============================================================================
+juce::File SettingsLocation::applicationDataFolder()
+{
+    if (folderForTests.has_value())
+        return *folderForTests;
+
+#if JUCE_WINDOWS
+    return roamingApplicationData();
+#elif ORVANDEL_TESSIVOX
+    return xdgConfigurationFolder();
+#else
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+#endif
+}
+
 juce::File SettingsLocation::engineSettingsFolder()
 {
 #if ORVANDEL_TESSIVOX
-    return perUserApplicationDataFolder().getChildFile (JucePlugin_Name).getChildFile ("UserKits");
+    return applicationDataFolder().getChildFile (JucePlugin_Name).getChildFile ("UserKits");
 #else
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (JucePlugin_Name);
+    return applicationDataFolder().getChildFile (JucePlugin_Name);
 #endif
 }
+
+juce::String SettingsLocation::wrapperSettingsFolderName()
+{
+#if JUCE_LINUX || JUCE_BSD
+    return folderForTests.has_value() ? folderForTests->getFullPathName() : juce::String ("~/.config");
+#else
+    return folderForTests.has_value() ? folderForTests->getChildFile (JucePlugin_Name).getFullPathName() : juce::String();
+#endif
+}
+
+//==============================================================================
+SettingsLocation::ScopedApplicationDataFolder::ScopedApplicationDataFolder (std::optional<juce::File> folder)
+    : previous (folderForTests)
+{
+    folderForTests = std::move (folder);
+}
+
+SettingsLocation::ScopedApplicationDataFolder::~ScopedApplicationDataFolder() { folderForTests = previous; }

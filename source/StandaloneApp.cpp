@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "SettingsFiles.h"
+#include "SettingsLocation.h"
 #include "SingleInstance.h"
 #include "StateDocument.h"
 
@@ -25,11 +26,7 @@ juce::PropertiesFile::Options wrapperSettingsOptions()
     options.applicationName = JucePlugin_Name;
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-    options.folderName = "~/.config";
-#else
-    options.folderName = "";
-#endif
+    options.folderName = SettingsLocation::wrapperSettingsFolderName();
     return options;
 }
 

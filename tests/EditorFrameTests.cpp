@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -80,7 +81,7 @@ struct PictureDifference
     }
 };
 
-PictureDifference differenceBetween (const juce::Image& drawn, const juce::Image& golden, juce::Rectangle<int> ignored)
+PictureDifference differenceBetween (const juce::Image& drawn, const juce::Image& golden, const juce::RectangleList<int>& ignored)
 {
     PictureDifference difference;
     difference.sameSize = drawn.getBounds() == golden.getBounds();
@@ -95,7 +96,7 @@ PictureDifference differenceBetween (const juce::Image& drawn, const juce::Image
     {
         for (int x = 0; x < drawn.getWidth(); ++x)
         {
-            if (ignored.contains (x, y))
+            if (ignored.containsPoint ({ x, y }))
                 continue;
 
             const auto p = a.getPixelColour (x, y);
@@ -109,6 +110,38 @@ PictureDifference differenceBetween (const juce::Image& drawn, const juce::Image
     }
 
     return difference;
+}
+
+/** Where the window shows text: every label (the sliders' text boxes among
+    them) and the inside of every button with a text, in window coordinates.
+    The golden picture is compared without them, so that one picture serves
+    every system whatever its fonts and their rasteriser make of the text;
+    the frames and fills of the buttons are still compared.
+*/
+juce::RectangleList<int> textAreasOf (juce::Component& window)
+{
+    juce::RectangleList<int> areas;
+
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            const auto inWindow = window.getLocalArea (&parent, child->getBounds());
+
+            if (dynamic_cast<juce::Label*> (child) != nullptr)
+                areas.add (inWindow);
+            else if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText().isNotEmpty())
+                areas.add (inWindow.reduced (1));
+
+            visit (*child);
+        }
+    };
+
+    visit (window);
+    return areas;
 }
 
 std::vector<juce::Slider*> allSliders (Editor& e)
@@ -221,16 +254,38 @@ TEST_F (EditorTest, TheWindowLooksAsItsGoldenPictureShows)
     const auto golden = juce::ImageFileFormat::loadFrom (goldenFile);
     ASSERT_TRUE (golden.isValid()) << "no picture at " << goldenFile.getFullPathName();
 
-    // The flavours' windows differ only in the kit they start with: the label
-    // of track 17 names Tessivox's own instrument.
-    const auto ignored = ORVANDEL_TESSIVOX ? processor.instrumentLabelForTrack (17).getBounds() : juce::Rectangle<int>();
-    const auto difference = differenceBetween (shot, golden, ignored);
+    // Text left out, the flavours' windows are the same: they differ only in
+    // the kit they start with, which the label of track 17 names.
+    const auto difference = differenceBetween (shot, golden, textAreasOf (e));
 
     if (! difference.matches())
         writePng (shot, juce::File::getCurrentWorkingDirectory().getChildFile (JucePlugin_Name "-window-as-drawn.png"));
 
     EXPECT_TRUE (difference.matches()) << difference.describe() << "; the window as drawn is in "
                                        << juce::File::getCurrentWorkingDirectory().getFullPathName();
+}
+
+TEST_F (EditorTest, TheComparisonWithoutTextStillCatchesAMovedControlOrAnotherPicture)
+{
+    auto& e = openEditor();
+    const auto snapshot = [&e]
+    { return e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f); };
+    const auto shot = snapshot();
+
+    EXPECT_TRUE (differenceBetween (snapshot(), shot, textAreasOf (e)).matches());
+
+    const auto place = e.levelSlider.getBounds();
+    e.levelSlider.setBounds (place.translated (8, 0));
+    const auto moved = snapshot();
+    e.levelSlider.setBounds (place);
+    EXPECT_FALSE (differenceBetween (moved, shot, textAreasOf (e)).matches()) << "a knob moved 8 pixels";
+
+    juce::Image mirrored (shot.getFormat(), shot.getWidth(), shot.getHeight(), true);
+    {
+        juce::Graphics g (mirrored);
+        g.drawImageTransformed (shot, juce::AffineTransform::verticalFlip ((float) shot.getHeight()));
+    }
+    EXPECT_FALSE (differenceBetween (mirrored, shot, textAreasOf (e)).matches()) << "the picture upside down";
 }
 
 TEST_F (EditorTest, CaptionsAndKitColumnCarryTheirTextsAndLooks)

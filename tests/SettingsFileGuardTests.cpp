@@ -1,7 +1,7 @@
 #include "PluginEditor.h"
 #include "SafeXmlText.h"
 #include "SettingsFiles.h"
-#include "support/ImmutableFlag.h"
+#include "support/LockedFolder.h"
 #include "support/MessageLoop.h"
 #include "support/TemporaryHome.h"
 
@@ -148,12 +148,10 @@ TEST (SettingsFileGuard, ADamagedFileThatCannotBeMovedIsLeftAloneAndNeverRead)
     const auto file = engineSettingsFile (home);
     writeBytes (file, "<PROPERTIES><?pi?>text</PROPERTIES>");
 
-    if (! setImmutable (file.getParentDirectory(), true))
-        GTEST_SKIP() << "no way to make a folder unchangeable here";
+    const LockedFolder locked (file.getParentDirectory());
 
-    const auto undo = std::unique_ptr<const juce::File, void (*) (const juce::File*)> (
-        &file, [] (const juce::File* f)
-        { setImmutable (f->getParentDirectory(), false); });
+    if (! locked.whyNotLocked().empty())
+        GTEST_SKIP() << locked.whyNotLocked();
 
     {
         MultiOutSynth synth;

@@ -77,10 +77,13 @@ TEST_F (SettingsFixture, EngineFileIsNotTheStandaloneWrappersFile)
     EXPECT_FALSE (wrapperFile.exists());
 }
 
-#if ORVANDEL_TESSIVOX
+#if ORVANDEL_TESSIVOX && ! JUCE_WINDOWS
 TEST_F (SettingsFixture, ApplicationDataFolderFollowsAnAbsoluteXdgConfigHome)
 {
     synth.reset();
+
+    // The Linux lookup itself, under the temporary HOME.
+    const SettingsLocation::ScopedApplicationDataFolder theSystemsOwn { std::nullopt };
 
     const auto configHome = home.getFolder().getChildFile ("xdg");
     TemporaryHome::setVariable ("XDG_CONFIG_HOME", configHome.getFullPathName());

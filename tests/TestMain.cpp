@@ -20,9 +20,10 @@ private:
 
 int main (int argc, char** argv)
 {
-    // Every processor writes its user kits under HOME: each test process gets
-    // a home of its own, so that tests run in parallel never share a file,
-    // and nothing lands in the home of whoever runs them.
+    // Every processor and wrapper writes its settings under the per-user
+    // application data: each test process gets a home of its own that stands
+    // in for it, so that tests run in parallel never share a file, and
+    // nothing lands in the settings of whoever runs them, on any system.
     const TemporaryHome processHome;
 
     ::testing::InitGoogleTest (&argc, argv);

@@ -2,10 +2,12 @@
 
 #include <JuceHeader.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+#if JUCE_LINUX
+    #include <fcntl.h>
+    #include <linux/fs.h>
+    #include <sys/ioctl.h>
+    #include <unistd.h>
+#endif
 
 namespace support
 {
@@ -15,6 +17,10 @@ namespace support
 */
 inline bool setImmutable (const juce::File& f, bool immutable)
 {
+#if ! JUCE_LINUX
+    juce::ignoreUnused (f, immutable);
+    return false;
+#else
     const auto fd = ::open (f.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
 
     if (fd < 0)
@@ -31,6 +37,7 @@ inline bool setImmutable (const juce::File& f, bool immutable)
 
     ::close (fd);
     return done;
+#endif
 }
 
 /** Makes a file or folder immutable for as long as it lives. */

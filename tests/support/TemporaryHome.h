@@ -3,37 +3,63 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "SettingsLocation.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-/** Points HOME at a fresh temporary folder (and clears XDG_CONFIG_HOME) for as
-    long as it lives, so that the engine settings file of every processor built
-    meanwhile is a real file under that folder, never in the user's own home.
-    JUCE resolves the per-user application-data folder on Linux from HOME
-    (~/.config), reading ~/.config/user-dirs.dirs, which a fresh home lacks.
-    The test program keeps one for its whole run (see TestMain.cpp); a test
-    that reads the files back makes one of its own.
+#if JUCE_WINDOWS
+    #include <process.h>
+#endif
+
+/** A fresh temporary home folder for as long as it lives, in which the
+    settings files of every processor and wrapper made meanwhile are real
+    files, never the user's own: both are placed under its application-data
+    folder (see SettingsLocation::ScopedApplicationDataFolder), laid out as
+    the system lays out a home (".config" on Linux, "AppData/Roaming" on
+    Windows). On Linux HOME points at it too (and XDG_CONFIG_HOME is cleared),
+    for whatever else JUCE would keep in the home. The test program keeps one
+    for its whole run (see TestMain.cpp); a test that reads the files back
+    makes one of its own.
 */
 class TemporaryHome
 {
 public:
     TemporaryHome()
         : home (makeUniqueFolder())
+        , applicationData (applicationDataUnder (home))
     {
+#if ! JUCE_WINDOWS
         setVariable ("HOME", home.getFullPathName());
         setVariable ("XDG_CONFIG_HOME", std::nullopt);
+#endif
     }
 
     ~TemporaryHome()
     {
+#if ! JUCE_WINDOWS
         setVariable ("HOME", savedHome);
         setVariable ("XDG_CONFIG_HOME", savedConfigHome);
+#endif
         home.deleteRecursively();
     }
 
     const juce::File& getFolder() const noexcept { return home; }
 
+    /** Where the per-user application data lies in this home. */
+    juce::File getApplicationDataFolder() const { return applicationDataUnder (home); }
+
+    static juce::File applicationDataUnder (const juce::File& folder)
+    {
+#if JUCE_WINDOWS
+        return folder.getChildFile ("AppData").getChildFile ("Roaming");
+#else
+        return folder.getChildFile (".config");
+#endif
+    }
+
+#if ! JUCE_WINDOWS
     static void setVariable (const char* name, const std::optional<juce::String>& value)
     {
         if (value.has_value())
@@ -41,6 +67,7 @@ public:
         else
             ::unsetenv (name);
     }
+#endif
 
 private:
     /** A new folder no other process can be handed: CTest runs the tests in
@@ -49,17 +76,30 @@ private:
     */
     static juce::File makeUniqueFolder()
     {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("orvandel-home-XXXXXX")
-                           .getFullPathName()
-                           .toStdString();
+        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+#if JUCE_WINDOWS
+        // The process id makes the name one no other live process uses.
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const auto folder = temp.getChildFile ("orvandel-home-" + juce::String (::_getpid()) + "-"
+                                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+
+            if (! folder.exists() && folder.createDirectory())
+                return folder;
+        }
+
+        return {};
+#else
+        auto pattern = temp.getChildFile ("orvandel-home-XXXXXX").getFullPathName().toStdString();
 
         if (::mkdtemp (pattern.data()) == nullptr)
             return {};
 
         return juce::File (juce::String (pattern));
+#endif
     }
 
+#if ! JUCE_WINDOWS
     static std::optional<juce::String> readVariable (const char* name)
     {
         if (auto* value = std::getenv (name))
@@ -70,7 +110,9 @@ private:
 
     std::optional<juce::String> savedHome = readVariable ("HOME");
     std::optional<juce::String> savedConfigHome = readVariable ("XDG_CONFIG_HOME");
+#endif
     juce::File home;
+    SettingsLocation::ScopedApplicationDataFolder applicationData;
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };
@@ -84,9 +126,9 @@ namespace support
 inline juce::File engineSettingsFile (const TemporaryHome& home)
 {
 #if ORVANDEL_TESSIVOX
-    return home.getFolder().getChildFile (".config/Tessivox/UserKits/Tessivox.settings");
+    return home.getApplicationDataFolder().getChildFile ("Tessivox/UserKits/Tessivox.settings");
 #else
-    return home.getFolder().getChildFile (".config/Orvandel/Orvandel.settings");
+    return home.getApplicationDataFolder().getChildFile ("Orvandel/Orvandel.settings");
 #endif
 }
 

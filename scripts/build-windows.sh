@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Builds the Windows flavour: Tessivox.exe and its unit tests, TessivoxTests.exe,
+# cross-compiled with MinGW-w64 into BUILD_DIR (default build-windows):
+#   BUILD_DIR/Tessivox_artefacts/Release/Standalone/Tessivox.exe
+#   BUILD_DIR/tests/TessivoxTests.exe
+# Installs what is missing (toolchain, Wine), then builds the static third-party
+# libraries for Windows from Debian's source packages into a folder outside the
+# tree (ORVANDEL_WINDOWS_DEPS, default ~/.cache/orvandel-windows-deps), which is
+# kept and reused while the source versions stay the same. Apt is asked for the
+# sources through a state of this script's own; the system's sources and lists
+# are left alone.
+#   scripts/build-windows.sh [BUILD_DIR]     JOBS=n sets the parallel jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="$(realpath -m "${1:-build-windows}")"
+jobs="${JOBS:-$(nproc)}"
+deps="${ORVANDEL_WINDOWS_DEPS:-$HOME/.cache/orvandel-windows-deps}"
+toolchain="$PWD/cmake/mingw-w64-x86_64.cmake"
+triple=x86_64-w64-mingw32
+source_packages=(libogg libvorbis flac libpng1.6 libjpeg-turbo)
+
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+
+#------------------------------------------------------------------------------
+echo "=== Windows toolchain and Wine"
+packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest dpkg-dev cmake pkg-config juce-modules-source)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+#------------------------------------------------------------------------------
+# Apt with a state of our own: one deb-src line for the release this system
+# runs, our own lists and cache. Nothing of the system's apt set-up changes.
+apt_state="$deps.apt"
+mkdir -p "$apt_state/lists/partial" "$apt_state/cache/archives/partial" "$apt_state/sources.list.d"
+codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+echo "deb-src http://deb.debian.org/debian $codename main" >"$apt_state/sources.list"
+private_apt=(-o "Dir::Etc::SourceList=$apt_state/sources.list"
+    -o "Dir::Etc::SourceParts=$apt_state/sources.list.d"
+    -o "Dir::State::Lists=$apt_state/lists"
+    -o "Dir::Cache=$apt_state/cache"
+    -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
+
+# Fetched once a day at most: the versions only change with a point release.
+if [[ -z "$(find "$apt_state/lists" -maxdepth 1 -name '*Sources' -mtime -1 2>/dev/null)" ]]; then
+    apt-get "${private_apt[@]}" update -qq
+fi
+
+versions=""
+for p in "${source_packages[@]}"; do
+    v="$(apt-cache "${private_apt[@]}" showsrc "$p" | awk -v p="$p" '$1=="Package:"{ours=($2==p)} ours && $1=="Version:"{print $2; exit}')"
+    [[ -n "$v" ]] || { echo "No source package $p" >&2; exit 1; }
+    versions+="$p $v"$'\n'
+done
+gtest_version="$(dpkg-query -W -f='${Version}' googletest)"
+versions+="googletest $gtest_version"$'\n'
+versions+="toolchain $($triple-g++-posix -dumpversion)"$'\n'
+
+#------------------------------------------------------------------------------
+if [[ -f "$deps/versions" ]] && cmp -s "$deps/versions" <(printf "%s" "$versions"); then
+    echo "=== Windows libraries: reusing $deps"
+else
+    echo "=== Windows libraries: building into $deps"
+    rm -rf "$deps" "$deps.src"
+    mkdir -p "$deps.src"
+    (cd "$deps.src" && apt-get "${private_apt[@]}" source -qq "${source_packages[@]}" >/dev/null)
+
+    cross=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DORVANDEL_WINDOWS_DEPS="$deps"
+        -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+        -DCMAKE_POLICY_DEFAULT_CMP0077=NEW)
+    build_library() {
+        local name="$1"
+        shift
+        local src
+        src="$(find "$deps.src" -maxdepth 1 -mindepth 1 -type d -name "$name-*" | head -n1)"
+        echo "--- $(basename "$src")"
+        cmake -S "$src" -B "$deps.src/build-$name" "${cross[@]}" "$@" >"$deps.src/$name.log" 2>&1 \
+            && cmake --build "$deps.src/build-$name" -j"$jobs" >>"$deps.src/$name.log" 2>&1 \
+            && cmake --install "$deps.src/build-$name" >>"$deps.src/$name.log" 2>&1 \
+            || {
+                tail -n 40 "$deps.src/$name.log" >&2
+                exit 1
+            }
+    }
+
+    build_library libogg -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+    build_library libvorbis -DBUILD_TESTING=OFF
+    build_library flac -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
+        -DBUILD_CXXLIBS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=OFF -DWITH_STACK_PROTECTOR=OFF
+    build_library libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
+    build_library libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+    cp -r /usr/src/googletest "$deps.src/googletest-src"
+    build_library googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+
+    # JUCE's JPEG reader includes jpegint.h, which the library does not install.
+    cp "$(find "$deps.src" -maxdepth 2 -path '*libjpeg-turbo-*/jpegint.h' | head -n1)" "$deps/include/"
+    # Under MinGW jconfig.h takes `boolean` from <rpcndr.h> when that came
+    # first; JUCE includes jpeglib.h inside a namespace of its own, which then
+    # has no `boolean`. C++ gets the same typedef in every case.
+    sed -i "s/^#ifndef __RPCNDR_H__\b/#if defined(__cplusplus) || !defined(__RPCNDR_H__)/" "$deps/include/jconfig.h"
+    grep -q '__cplusplus' "$deps/include/jconfig.h" || { echo "jconfig.h: no boolean guard to adjust" >&2; exit 1; }
+    # A static libFLAC must be compiled against as such; flac.pc does not say so.
+    sed -i 's/^Cflags: \(.*\)$/Cflags: \1 -DFLAC__NO_DLL/' "$deps/lib/pkgconfig/flac.pc"
+
+    rm -rf "$deps.src"
+    printf '%s' "$versions" >"$deps/versions"
+fi
+
+#------------------------------------------------------------------------------
+echo "=== Windows build in $build_dir"
+cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DORVANDEL_WINDOWS_DEPS="$deps" \
+    -DCMAKE_BUILD_TYPE=Release -DJUCE_DIR="$(dirname "$(dpkg -L juce-modules-source | grep -m1 '/JUCEConfig.cmake$')")" \
+    -DORVANDEL_BUILD_ORVANDEL=OFF -DORVANDEL_BUILD_BENCH=OFF -DORVANDEL_BUILD_TOOLS=OFF \
+    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+cmake --build "$build_dir" -j"$jobs" --target Tessivox_Standalone TessivoxTests
+
+echo "Built $build_dir/Tessivox_artefacts/Release/Standalone/Tessivox.exe"
