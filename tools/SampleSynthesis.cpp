@@ -420,16 +420,20 @@ Voice shaker (const SampleRecipe& entry)
 // A friction drum's note. A wet cloth pulls along the stick fixed to the
 // head's centre, and the head answers each stick-slip stroke mostly at its
 // fundamental: the voice is nearly a sine with a little second and third
-// harmonic. The note swells in as the pull gathers and dies away as it ends;
-// every stroke of the cloth swells and sags the level (the flutter); the
-// finger pressing the head from outside bends the pitch up and lets it sink.
+// harmonic. The first grab of the cloth sets the head speaking at once; the
+// pull then swells to its strongest and holds, sagging a little, until the
+// hand lets go and the head rings down by itself. Every stroke of the cloth
+// swells and sags the level (the flutter); the finger pressing the head from
+// outside bends the pitch up and lets it sink.
 struct CuicaNote
 {
     double startHz, topHz, endHz; // the pitch slides up to its top, then sinks
     double topSeconds;            // when the pitch is highest
-    double peakSeconds;           // when the pull is strongest
-    double swellSharpness;        // how narrowly the level gathers towards its peak
-    double fadeSharpness;         // and how quickly it falls away after it
+    double firstGrab;             // the level of the first grab, against the full pull
+    int strokesToPeak;            // the pull is strongest this many strokes after the first
+    double sagDb;                 // how far the held pull sags over 0.2 s
+    double letGoSeconds;          // when the hand lets go
+    double ringSeconds;           // the head's own decay once the cloth is off
     double flutterHz;             // strokes of the cloth per second
     double grabDb;                // how far each grab of the cloth swells over the slide
     std::uint64_t seed;
@@ -448,16 +452,21 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
                                    : note.topHz + (note.endHz - note.topHz) * smoothStep ((t - note.topSeconds) / (length - note.topSeconds));
     };
 
-    // The pull: a gamma-shaped swell peaking at peakSeconds, gathering slowly
-    // and letting go sooner. The strokes: each grab of the cloth is a brief
-    // swell over the slide between grabs, one grab on the swell's peak.
-    auto level = [&note] (double t)
+    // The first grab lands as the sampler's attack ends, so the note speaks
+    // on the beat; the strokes follow at the flutter rate.
+    constexpr double firstStroke = 0.010;
+    const auto peakSeconds = firstStroke + note.strokesToPeak / note.flutterHz;
+
+    auto level = [&note, peakSeconds] (double t)
     {
-        const auto x = t / note.peakSeconds;
-        const auto k = x < 1.0 ? note.swellSharpness : note.fadeSharpness;
-        const auto swell = std::pow (x, k) * std::exp (k * (1.0 - x));
-        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)), 6.0);
-        return swell * std::pow (10.0, -note.grabDb / 20.0 * (1.0 - grab));
+        const auto onset = rise (t, 0.0015);
+        const auto swell = note.firstGrab + (1.0 - note.firstGrab) * smoothStep ((t - firstStroke) / (peakSeconds - firstStroke));
+        const auto sagDb = t > peakSeconds ? note.sagDb * (t - peakSeconds) / 0.2 : 0.0;
+        const auto ringDb = t > note.letGoSeconds ? 8.686 * (t - note.letGoSeconds) / note.ringSeconds : 0.0;
+        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - firstStroke)), 6.0);
+        // Once the cloth is off there are no strokes left to flutter.
+        const auto strokes = t > note.letGoSeconds ? 0.0 : 1.0;
+        return onset * swell * std::pow (10.0, -(sagDb + ringDb + strokes * note.grabDb * (1.0 - grab)) / 20.0);
     };
 
     Signal wander = filtered (filtered (whiteNoise (n, random), Biquad::lowPass (rate, 20.0, 0.7)), Biquad::lowPass (rate, 20.0, 0.7));
@@ -471,7 +480,7 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
         const auto t = (double) i / rate;
         const auto a = level (t);
         // The head is pulled a little sharper on each stroke, and the pull never holds perfectly steady.
-        const auto f = pitch (t) * (1.0 + 0.004 * wander[i] + 0.006 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)));
+        const auto f = pitch (t) * (1.0 + 0.004 * wander[i] + 0.006 * std::cos (twoPi * note.flutterHz * (t - firstStroke)));
         // A harder pull drives the head a little further from a sine. Stick
         // and slip make the motion pulse-like: the harmonics all crest with
         // the fundamental.
@@ -813,10 +822,10 @@ Voice synthesise (const SampleRecipe& entry)
         return shaker (entry);
 
     if (name == "cuica1.wav")
-        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.105, 3.0, 6.0, 13.0, 8.5, 0xC1 });
+        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.55, 1, 2.0, 0.27, 0.010, 13.0, 7.6, 0xC1 });
 
     if (name == "cuica2.wav")
-        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.12, 4.0, 7.0, 13.0, 9.0, 0xC2 });
+        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.55, 1, 3.0, 0.33, 0.020, 13.0, 7.0, 0xC2 });
 
     if (name == "crash.wav")
         return crash (entry);
