@@ -569,15 +569,18 @@ std::vector<Row> characterTable()
         { "Cuica2", crest(), 12.0, any },
         { "Cuica2", crest(), 12.0, any, stored },
 
-        // Bright cone bells a few semitones apart.
+        // Bright cone bells a few semitones apart that ring on, the higher
+        // partials dying sooner. The sampler's attack shaves the stick's
+        // click, so the crest as played stands lower than the file's.
         { "Agogo1", fundamental (800.0, 2000.0), 1200.0, 1500.0 },
         { "Agogo1", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
         { "Agogo1", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
         { "Agogo1", energyShare (6000.0, 22050.0), 0.15, 0.30 },
         { "Agogo1", centroidOfFirst10ms(), 4000.0, 8000.0 },
-        { "Agogo1", crest(), 20.0, any },
+        { "Agogo1", crest(), 17.0, any },
         { "Agogo1", crest(), 20.0, any, stored },
         { "Agogo1", bandTime (2000.0, 6000.0, true, "t-20"), 0.050, 0.150 },
+        { "Agogo1", bandTime (8000.0, 16000.0, true, "t-20"), 0.030, 0.090 },
         { "Agogo1", levelAfterMaximum (0.150), -20.0, -12.0 },
         { "Agogo1", loudnessPerHit(), -26.0, -21.0 },
         { "Agogo2", semitonesUnder ("Agogo1", 800.0, 2000.0), 3.0, 7.0 },
@@ -585,9 +588,10 @@ std::vector<Row> characterTable()
         { "Agogo2", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
         { "Agogo2", energyShare (6000.0, 22050.0), 0.15, 0.30 },
         { "Agogo2", centroidOfFirst10ms(), 4000.0, 8000.0 },
-        { "Agogo2", crest(), 20.0, any },
+        { "Agogo2", crest(), 17.0, any },
         { "Agogo2", crest(), 20.0, any, stored },
         { "Agogo2", bandTime (2000.0, 6000.0, true, "t-20"), 0.050, 0.150 },
+        { "Agogo2", bandTime (8000.0, 16000.0, true, "t-20"), 0.030, 0.090 },
         { "Agogo2", levelAfterMaximum (0.150), -20.0, -12.0 },
         { "Agogo2", loudnessPerHit(), -26.0, -21.0 },
 

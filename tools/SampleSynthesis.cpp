@@ -621,43 +621,49 @@ Voice hiHat (const SampleRecipe& entry)
 }
 
 // A cone of welded sheet iron, held by its handle and struck near the lip with
-// a wooden stick. The seam breaks the cone's symmetry, so most partials are
-// pairs of modes some sixty hertz apart, and heard from the player's side the
-// two halves of each pair start out of step: the brightness swells out of the
-// stick's click, is strongest a few milliseconds later and is gone as the
-// pairs part again, with the rough shimmer of a hand-made bell. The
-// fundamental and the partial near five times it ring on beneath, quiet and
-// long, until the hand holding the bell damps it.
+// a wooden stick. Every partial rings on after the stick's click, the higher
+// ones dying sooner, as the metal spends its energy faster at the top; the
+// seam breaks the cone's symmetry, so most partials are pairs of modes a few
+// hertz apart whose slow beating is the shimmer of a hand-made bell. The hand
+// holding the bell closes on it only as the note ends.
 Voice agogo (const SampleRecipe& entry, double fundamental, std::uint64_t seed)
 {
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
+    const auto length = (double) n / rate;
 
     struct Partial
     {
-        double ratio, amplitude, decaySeconds;
+        double ratio, amplitude;
         bool paired;
     };
 
     // The main partials, and between them a fainter family of modes that
     // bend the cone another way.
-    const std::vector<Partial> partials { { 1.0, 0.17, 0.09, false },
-                                          { 2.03, 0.07, 0.020, false },
-                                          { 2.6, 0.49, 0.0070, true },
-                                          { 3.27, 1.0, 0.0070, true },
-                                          { 4.1, 0.47, 0.0062, true },
-                                          { 4.78, 0.14, 0.035, false },
-                                          { 5.55, 0.15, 0.0053, true },
-                                          { 6.35, 1.09, 0.0048, true },
-                                          { 7.1, 0.52, 0.0048, true },
-                                          { 7.93, 1.01, 0.0044, true },
-                                          { 8.75, 0.48, 0.0039, true },
-                                          { 9.62, 0.95, 0.0035, true },
-                                          { 10.4, 0.46, 0.0035, true },
-                                          { 11.3, 0.91, 0.0031, true },
-                                          { 12.2, 0.44, 0.0031, true },
-                                          { 13.2, 0.86, 0.0026, true } };
-    const auto pairHz = 58.0;
+    const std::vector<Partial> partials { { 1.0, 0.40, false },
+                                          { 2.03, 0.14, false },
+                                          { 2.6, 0.58, true },
+                                          { 3.27, 0.86, true },
+                                          { 4.1, 0.52, true },
+                                          { 4.78, 1.10, false },
+                                          { 5.55, 0.16, true },
+                                          { 6.35, 0.80, true },
+                                          { 7.1, 0.40, true },
+                                          { 7.93, 0.75, true },
+                                          { 8.75, 0.37, true },
+                                          { 9.62, 0.70, true },
+                                          { 10.4, 0.33, true },
+                                          { 11.3, 0.65, true },
+                                          { 12.2, 0.31, true },
+                                          { 13.2, 0.58, true } };
+    // How long each partial rings: the fundamental longest, then shorter the
+    // higher the partial, from about 45 ms at 3.5 kHz to 18 ms near 18 kHz.
+    auto decaySeconds = [fundamental] (double ratio)
+    { return ratio < 1.1 ? 0.16 : 0.045 * std::pow (fundamental * ratio / 3500.0, -0.45); };
+    // Right under the stick the metal swings hardest; within a few
+    // milliseconds that motion spreads round the cone, and what is left rings.
+    const auto prompt = 0.35;
+    const auto clickOverRing = 7.0;
     // The stick stays on the metal for a fraction of a millisecond, too long
     // to set the highest partials going at full strength.
     const auto contactHz = 10000.0;
@@ -668,15 +674,17 @@ Voice agogo (const SampleRecipe& entry, double fundamental, std::uint64_t seed)
     for (const auto& p : partials)
     {
         const auto freq = fundamental * p.ratio;
+        const auto split = random.range (4.0, 14.0);
         // Each partial radiates a little differently to the two sides; the
         // upper ones, radiated from all round the cone, arrive in scattered phases.
         const auto lean = random.range (-0.25, 0.25);
         const auto phase0 = p.ratio < 1.1 ? 0.0 : random.uniform() * twoPi;
 
-        if (freq + pairHz >= 0.45 * rate)
+        if (freq + split >= 0.45 * rate)
             continue;
 
         const auto amplitude = p.amplitude / (1.0 + std::pow (freq / contactHz, 2.0));
+        const auto tau = decaySeconds (p.ratio);
 
         for (size_t i = 0; i < mid.size(); ++i)
         {
@@ -684,25 +692,35 @@ Voice agogo (const SampleRecipe& entry, double fundamental, std::uint64_t seed)
             auto ring = std::sin (twoPi * freq * t + phase0);
 
             if (p.paired)
-                ring -= std::sin (twoPi * (freq + pairHz) * t + phase0);
+                ring += 0.7 * std::sin (twoPi * (freq + split) * t + phase0);
 
-            const auto v = amplitude * rise (t, 0.0008) * decay (t, p.decaySeconds) * ring;
+            const auto v = amplitude * rise (t, 0.0008) * (p.ratio < 1.1 ? decay (t, tau) : prompt * decay (t, 0.006) + (1.0 - prompt) * decay (t, tau)) * ring;
             mid[i] += v;
             side[i] += lean * v;
         }
     }
 
-    // The hand closes on the bell: the ring falls by 25 dB within 30 ms.
+    // The hand closes on the bell in the last 50 ms: the ring falls by 35 dB within 35 ms.
     for (size_t i = 0; i < mid.size(); ++i)
     {
-        const auto held = 1.0 - (1.0 - std::pow (10.0, -25.0 / 20.0)) * smoothStep (((double) i / rate - 0.105) / 0.030);
+        const auto held = 1.0 - (1.0 - std::pow (10.0, -35.0 / 20.0)) * smoothStep (((double) i / rate - (length - 0.050)) / 0.035);
         mid[i] *= held;
         side[i] *= held;
     }
 
-    // The wooden stick's click on the metal, over within a millisecond.
+    // The wooden stick's click on the metal, over within a millisecond and
+    // louder than any moment of the ring. Its strength is set against the
+    // ring's energy rather than its peak, which depends on how the partials'
+    // phases happen to line up: so the click is the file's peak and the ring
+    // always sits the same distance under it.
     auto click = filtered (noiseBurst (n, rate, 0.0002, 0.0006, random), Biquad::bandPass (rate, 5000.0, 0.8));
-    normalise (click, peakOf (mid));
+    double ringEnergy = 0.0;
+    const auto ringFrames = (size_t) (0.050 * rate);
+
+    for (size_t i = 0; i < ringFrames; ++i)
+        ringEnergy += mid[i] * mid[i];
+
+    normalise (click, clickOverRing * std::sqrt (ringEnergy / (double) ringFrames));
     mixInto (mid, click, 1.0);
 
     return stereo (mid, side);
@@ -822,10 +840,10 @@ Voice synthesise (const SampleRecipe& entry)
         return shaker (entry);
 
     if (name == "cuica1.wav")
-        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.55, 1, 2.0, 0.27, 0.010, 13.0, 7.6, 0xC1 });
+        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.55, 1, 2.0, 0.25, 0.013, 13.0, 7.6, 0xC1 });
 
     if (name == "cuica2.wav")
-        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.55, 1, 3.0, 0.33, 0.020, 13.0, 7.0, 0xC2 });
+        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.55, 1, 8.0, 0.29, 0.020, 13.0, 7.0, 0xC2 });
 
     if (name == "crash.wav")
         return crash (entry);
