@@ -291,9 +291,9 @@ Voice bassDrum (const SampleRecipe& entry)
 
 // A small, very tight head struck near the rim with a bundle of nylon rods
 // and held against the player's fingers. The rods land one after another over
-// several milliseconds, so the crack lasts long enough to be heard through the
-// sampler's attack; the strike near the rim sets many head modes ringing
-// together, and the fingers behind the head choke the ring.
+// about 9 ms, so the crack lasts long enough to be heard through the sampler's
+// attack; the strike near the rim sets many head modes ringing together for a
+// tenth of a second before the fingers behind the head choke them.
 Voice tamborim (const SampleRecipe& entry)
 {
     const double rate = entry.sampleRate;
@@ -301,18 +301,22 @@ Voice tamborim (const SampleRecipe& entry)
     Random random (0x7A3B);
 
     Signal rods ((size_t) n, 0.0);
+    const auto rodsSpreadSeconds = 0.009;
+    const auto crackGain = 3.0;
+    const auto chokeSeconds = 0.11;
+    const auto drive = 2.3;
 
     for (int r = 0; r < 30; ++r)
     {
-        const auto start = (size_t) (random.range (0.0005, 0.006) * rate);
+        const auto start = (size_t) (random.range (0.0005, rodsSpreadSeconds) * rate);
         const auto strength = random.range (0.6, 1.0);
 
         for (size_t i = start; i < std::min ((size_t) n, start + (size_t) (0.008 * rate)); ++i)
-            rods[i] += strength * random.bipolar() * decay ((double) (i - start) / rate, 0.0012);
+            rods[i] += strength * random.bipolar() * decay ((double) (i - start) / rate, 0.0015);
     }
 
     Signal body ((size_t) n, 0.0);
-    const std::vector<Mode> head { { 1.0, 1.0, 0.040 }, { 1.594, 0.85, 0.030 }, { 2.136, 0.75, 0.024 }, { 2.296, 0.70, 0.022 }, { 2.653, 0.55, 0.018 }, { 2.918, 0.30, 0.015 }, { 3.156, 0.25, 0.012 }, { 3.501, 0.20, 0.010 } };
+    const std::vector<Mode> head { { 1.0, 1.0, 0.075 }, { 1.594, 0.85, 0.060 }, { 2.136, 0.75, 0.050 }, { 2.296, 0.70, 0.045 }, { 2.653, 0.55, 0.040 }, { 2.918, 0.30, 0.035 }, { 3.156, 0.25, 0.030 }, { 3.501, 0.20, 0.025 } };
     addModes (body, rate, 560.0, head, { 0.03, 0.006 }, 0.0002, random);
 
     // The rods' chatter is dense: its peaks stand little above its body.
@@ -330,10 +334,15 @@ Voice tamborim (const SampleRecipe& entry)
     }
 
     normalise (crack, 1.0);
-    mixInto (body, crack, 2.2);
+    mixInto (body, crack, crackGain);
+
+    // The head is stretched so tight that its widest swings are held back:
+    // the loudest moments flatten, and the ring stands close under them.
+    normalise (body, 1.0);
+    saturate (body, drive);
 
     for (size_t i = 0; i < body.size(); ++i)
-        body[i] *= 1.0 - smoothStep (((double) i / rate - 0.03) / 0.06);
+        body[i] *= 1.0 - smoothStep (((double) i / rate - chokeSeconds) / 0.08);
 
     return { { body } };
 }
