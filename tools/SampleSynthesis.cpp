@@ -752,7 +752,7 @@ Voice cajon (const SampleRecipe& entry)
         body, rate, [] (double t)
         { return 82.0 * (1.0 + 0.12 * decay (t, 0.015)); },
         [] (double t, double phase)
-        { return rise (t, 0.001) * (0.97 * decay (t, 0.024) + 0.03 * decay (t, 0.3)) * std::sin (phase); });
+        { return rise (t, 0.001) * (0.95 * decay (t, 0.024) + 0.05 * decay (t, 0.11)) * std::sin (phase); });
     addModes (body, rate, 1.0, { { 185.0, 0.0875, 0.060 }, { 290.0, 0.075, 0.045 }, { 455.0, 0.0625, 0.036 }, { 690.0, 0.045, 0.027 }, { 1010.0, 0.03, 0.021 }, { 1480.0, 0.02, 0.0165 } }, { 0.02, 0.01 }, 0.0006, random);
 
     // The slap of the palm: broad, short, its weight in the middle.
@@ -784,7 +784,7 @@ Voice cajon (const SampleRecipe& entry)
 
     normalise (body, 1.0);
 
-    auto room = roomTail (body, rate, 0.35, 0.12, 0xCA9);
+    auto room = roomTail (body, rate, 0.22, 0.12, 0xCA9);
 
     for (size_t i = 0; i < body.size(); ++i)
     {
