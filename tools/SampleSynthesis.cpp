@@ -374,6 +374,7 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
     }
 
     // Slap: the flat hand damps the skin; a dry crack and busy jingles remain.
+    const auto slapDrive = 1.8;
     addModes (body, rate, 330.0, { { 1.0, 0.55, 0.028 }, { 1.59, 0.30, 0.018 }, { 2.14, 0.22, 0.014 }, { 2.30, 0.18, 0.012 } }, { 0.05, 0.01 }, 0.0003, random);
     auto crack = filtered (noiseBurst (n, rate, 0.00008, 0.005, random), Biquad::bandPass (rate, 1600.0, 0.6));
     mixInto (body, crack, 4.0);
@@ -382,6 +383,11 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
     auto rattle = jingles (n, rate, random, 5, 0.23, 7.0, 0.6, 0.82);
     normalise (rattle, 1.0);
     mixInto (body, rattle, 0.85);
+
+    // A slap is played hard: the frame gives under the hand, and the jingles
+    // are held against their pins, so no single moment stands far out.
+    normalise (body, 1.0);
+    saturate (body, slapDrive);
     return { { body } };
 }
 
