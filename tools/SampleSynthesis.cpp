@@ -515,14 +515,16 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
     return { { body } };
 }
 
-// A crash cymbal hit near its edge. The stick first sets the plate's low
-// modes swinging; energy then cascades into ever higher modes over the next
-// tens of milliseconds, so the crash starts dark and opens up, and the high
-// modes die first again, so it darkens as it fades. Cymbal modes come in
-// close pairs, whose slow beating is the shimmer. It is made of partials
-// only: a plate rings, it does not hiss.
+// A crash cymbal hit near its edge. The stick's shoulder knocks the edge and
+// sets the plate's low modes swinging at once: the hit is loudest within a few
+// tens of milliseconds, and dark. Energy then cascades into ever higher modes,
+// so the crash opens up over the first 0.1 s; up there the modes lie so close
+// and are so strongly coupled that they merge into a wash. Cymbal modes come
+// in close pairs, whose slow beating is the shimmer. The low modes spend their
+// energy first, and the bright wash carries the long tail.
 Voice crash (const SampleRecipe& entry)
 {
+    constexpr double swingSeconds = 0.06, swingLevel = 1.5, washSeconds = 0.2, washLevel = 0.14, knockLevel = 3.0;
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
     Random random (0xC5A5);
@@ -534,7 +536,10 @@ Voice crash (const SampleRecipe& entry)
         // Loudest around 1-3 kHz, falling away on both sides.
         const auto tilt = f < 1500.0 ? std::pow (f / 1500.0, 0.8) : std::pow (f / 1500.0, -0.3);
         const auto amp = tilt * random.range (0.4, 1.0);
-        const auto tau = std::clamp (0.6 * std::pow (f / 1000.0, -0.35), 0.12, 0.75) * random.range (0.8, 1.2);
+        // The modes around 2-6 kHz ring longest; below and above they lose
+        // their energy sooner.
+        const auto octavesFromRing = std::log2 (f / 2500.0);
+        const auto tau = (0.12 + 0.55 * std::exp (-octavesFromRing * octavesFromRing / 2.5)) * random.range (0.8, 1.2);
         // How long the cascade takes to reach this mode: the higher, the later.
         const auto bloom = 0.002 + 0.03 * std::min (1.0, f / 4500.0) * random.range (0.7, 1.3);
         const auto split = random.range (0.3, 3.0);
@@ -551,11 +556,45 @@ Voice crash (const SampleRecipe& entry)
         }
     }
 
-    // The shoulder of the stick meeting the edge: a dull knock, over within
-    // a couple of milliseconds and louder than anything after it.
     normalise (body, 1.0);
-    auto impact = filtered (filtered (noiseBurst (n, rate, 0.0001, 0.0015, random), Biquad::lowPass (rate, 1600.0, 0.7)), Biquad::lowPass (rate, 1600.0, 0.7));
-    normalise (impact, 2.5);
+
+    // The low modes the stick sets swinging at once, loud and short-lived.
+    Signal swing ((size_t) n, 0.0);
+
+    for (int p = 0; p < 40; ++p)
+    {
+        const auto f = std::exp (std::log (180.0) + random.uniform() * (std::log (1300.0) - std::log (180.0)));
+        const auto amp = random.range (0.5, 1.0);
+        const auto tau = swingSeconds * random.range (0.7, 1.3);
+        const auto phase = random.uniform() * twoPi;
+
+        for (size_t i = 0; i < swing.size(); ++i)
+        {
+            const auto t = (double) i / rate;
+            swing[i] += amp * rise (t, 0.0008) * decay (t, tau) * std::sin (twoPi * f * t + phase);
+        }
+    }
+
+    normalise (swing, 1.0);
+    mixInto (body, swing, swingLevel);
+
+    // The wash: the high modes too dense to tell apart, gathering as the
+    // cascade reaches them and fading slowly.
+    auto wash = filtered (filtered (filtered (whiteNoise (n, random), Biquad::highPass (rate, 3500.0, 0.7)), Biquad::highPass (rate, 3500.0, 0.7)), Biquad::lowPass (rate, 9000.0, 0.7));
+
+    for (size_t i = 0; i < wash.size(); ++i)
+    {
+        const auto t = (double) i / rate;
+        wash[i] *= std::pow (rise (t, 0.025), 2.0) * decay (t, washSeconds);
+    }
+
+    normalise (wash, 1.0);
+    mixInto (body, wash, washLevel);
+
+    // The shoulder of the stick meeting the edge: a dull knock that lasts
+    // beyond the sampler's attack.
+    auto impact = filtered (filtered (noiseBurst (n, rate, 0.0005, 0.006, random), Biquad::lowPass (rate, 1600.0, 0.7)), Biquad::lowPass (rate, 1600.0, 0.7));
+    normalise (impact, knockLevel);
     mixInto (body, impact, 1.0);
 
     return { { body } };
