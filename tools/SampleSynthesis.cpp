@@ -524,7 +524,7 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
 // energy first, and the bright wash carries the long tail.
 Voice crash (const SampleRecipe& entry)
 {
-    constexpr double swingSeconds = 0.06, swingLevel = 1.5, washSeconds = 0.2, washLevel = 0.14, knockLevel = 3.0;
+    constexpr double swingSeconds = 0.06, swingLevel = 1.5, washSeconds = 0.28, washLevel = 0.12, knockLevel = 3.0;
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
     Random random (0xC5A5);
