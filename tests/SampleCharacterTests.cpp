@@ -530,7 +530,8 @@ std::vector<Row> characterTable()
 
     return {
         // A stick on a small, very tight head: the crack lasts beyond the
-        // sampler's attack, several head modes ring together.
+        // sampler's attack, several head modes ring together for a tenth of
+        // a second, and it plays as loud as the drums.
         { "Tamb", energyShare (2000.0, 6000.0), 0.15, 1.0 },
         { "Tamb", bandTime (2000.0, 6000.0, false, "stick noise"), 0.008, 0.015 },
         { "Tamb", tMinus20(), 0.080, 0.140 },
@@ -539,7 +540,8 @@ std::vector<Row> characterTable()
         { "Tamb", crest(), 0, 18.0 },
         { "Tamb", crest(), 0, 18.0, stored },
 
-        // A friction drum's voice: nearly a sine, swelling, fluttering, sliding a little.
+        // A friction drum's voice: nearly a sine, speaking on the beat and
+        // holding while the cloth pulls, swelling, fluttering, sliding a little.
         { "Cuica1", harmonic (2), -any, -10.0 },
         { "Cuica1", harmonic (3), -any, -18.0 },
         { "Cuica1", energyShare (2000.0, 22050.0), 0.0, 0.03 },
@@ -615,7 +617,7 @@ std::vector<Row> characterTable()
         { "Bdrum", crest(), 14.0, any },
         { "Bdrum", crest(), 14.0, any, stored },
 
-        // A box: its low note, a short decay, a good share of slap.
+        // A box: its low note, a short decay with no hum after it, a good share of slap.
         { "Cajon1", fundamental (60.0, 120.0), 79.0, 85.0 },
         { "Cajon1", tMinus20(), 0.060, 0.090 },
         { "Cajon1", tonality(), 0.60, 0.70 },
@@ -627,7 +629,9 @@ std::vector<Row> characterTable()
         { "Pand2", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.100, 0.150 },
         { "Pand2", loudnessPerHit(), -19.0, -14.0 },
 
-        // A crash that starts dark and opens up, made of partials rather than hiss.
+        // A crash loudest right after the stick, dark at first and opening up
+        // within 0.1 s, washing rather than chiming above 4 kHz and staying
+        // bright as it fades; made mostly of partials rather than hiss.
         { "Crash", peakTime(), 0.0, 0.030 },
         { "Crash", levelAt (0.010), -12.0, 0.0 },
         { "Crash", bandFlatness (4000.0, 12000.0, 1.0), 0.03, 0.3 },
@@ -641,7 +645,7 @@ std::vector<Row> characterTable()
         { "Crash", spectralFlatness(), 0.0, 0.05 },
         { "Crash", spectralFlatness(), 0.0, 0.05, stored },
 
-        // The stick and the closed plates.
+        // The stick and the closed plates, not the loudest pad of the kit.
         { "HiHat", energyShare (500.0, 2000.0), 0.05, 0.10 },
         { "HiHat", energyShare (2000.0, 6000.0), 0.06, 0.15 },
         { "HiHat", peakTime(), 0.005, 0.009 },
@@ -724,6 +728,8 @@ TEST_F (SampleCharacter, EverySampleMeasuresLikeItsInstrument)
     std::cout << report.str();
 }
 
+// Recordings of these instruments, played the same way, span 13.5 LU: a
+// cuíca's held voice is far louder than an agogô's short ring.
 TEST_F (SampleCharacter, TheKitsHitsAreOfComparableLoudness)
 {
     ASSERT_EQ ((int) played.size(), Images::sampleCount);
