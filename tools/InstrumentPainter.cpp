@@ -562,7 +562,7 @@ void drawCuica (juce::Graphics& g, const CuicaPose& pose)
             g.strokePath (facingArc (mouth.shifted (axis * at), axis), juce::PathStrokeType (1.4f));
     }
 
-    drawLugs (g, mouth, axis, 5, 0.16f, 0.97f, 0.06f, 0.55f);
+    drawLugs (g, mouth, axis, 3, 0.14f, 0.88f, 0.09f, 0.9f);
     g.setGradientFill (acrossCylinder (mouth, axis, chrome));
     g.strokePath (facingArc (head.grown (1.0f).shifted (axis * -0.03f), axis), juce::PathStrokeType (juce::jmax (2.5f, pose.length * 0.07f)));
     drawShellEdge (g, mouth, axis);
@@ -592,7 +592,7 @@ void drawCuica (juce::Graphics& g, const CuicaPose& pose)
         const auto root = head.centre;
         const auto tip = head.centre - axis * 0.94f;
         const auto stick = line (root, tip);
-        const auto width = juce::jmax (2.4f, pose.radius * 0.15f);
+        const auto width = juce::jmax (2.8f, pose.radius * 0.22f);
         g.setColour (colour (0xff3a2a14));
         g.strokePath (stick, juce::PathStrokeType (width + 1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         g.setColour (colour (0xffd8b878));
