@@ -29,8 +29,9 @@ struct Hit
     double rate = outputRate;
     std::vector<Samples> channels; // left and right output
     Samples mono;
-    Samples envelope;     // 5 ms smoothing
-    Samples fineEnvelope; // 1 ms smoothing, for onsets
+    Samples envelope;      // 5 ms smoothing
+    Samples fineEnvelope;  // 1 ms smoothing, for onsets and the maximum
+    Samples broadEnvelope; // 10 ms smoothing, for levels after the maximum
     size_t soundingEnd = 0;
     Spectrum spectrum;                               // of the sounding part, finely resolved
     const std::map<std::string, Hit>* kit = nullptr; // the other hits heard the same way
@@ -53,6 +54,7 @@ Hit measured (const std::string& name, std::vector<Samples> channels, double rat
 
     hit.envelope = envelope (hit.mono, rate, 0.005);
     hit.fineEnvelope = envelope (hit.mono, rate, 0.001);
+    hit.broadEnvelope = envelope (hit.mono, rate, 0.010);
     hit.soundingEnd = soundingEnd (hit.envelope);
     hit.spectrum = spectrumOf (hit.mono, rate, 0, hit.soundingEnd, false, 4 * hit.soundingEnd);
     return hit;
@@ -147,6 +149,37 @@ Feature peakTime()
 {
     return { "envelope peak (s)", [] (const Hit& h)
              { return h.seconds (peakIndex (h.fineEnvelope)); } };
+}
+
+/** When the hit first comes within dB of its maximum, counted from the trigger. */
+Feature firstWithin (double db)
+{
+    std::ostringstream name;
+    name << "first within " << -db << " dB of the maximum (s)";
+    return { name.str(), [=] (const Hit& h)
+             { return h.seconds (firstIndexAbove (h.fineEnvelope, db)); } };
+}
+
+/** The level at a moment after the trigger, under the maximum. */
+Feature levelAt (double seconds)
+{
+    std::ostringstream name;
+    name << "level " << seconds * 1000.0 << " ms after the trigger (dB)";
+    return { name.str(), [=] (const Hit& h)
+             { return levelDb (h.fineEnvelope, h.index (seconds)); } };
+}
+
+/** The level some time after the maximum, on the broad envelope, under that
+    envelope's own maximum. Past the end of the file the level is silence.
+*/
+Feature levelAfterMaximum (double seconds)
+{
+    std::ostringstream name;
+    name << "level " << seconds * 1000.0 << " ms after the maximum (dB)";
+    return { name.str(), [=] (const Hit& h)
+             {
+                 const auto at = peakIndex (h.fineEnvelope) + h.index (seconds);
+                 return at < h.broadEnvelope.size() ? levelDb (h.broadEnvelope, at) : -240.0; } };
 }
 
 Feature tMinus20()
@@ -248,6 +281,23 @@ Feature spectralFlatness()
 {
     return { "spectral flatness", [] (const Hit& h)
              { return flatness (h.mono, h.rate, 0, h.soundingEnd); } };
+}
+
+/** How noise-like one band is over the first seconds. */
+Feature bandFlatness (double lowHz, double highHz, double seconds)
+{
+    std::ostringstream name;
+    name << "spectral flatness " << hzText (lowHz) << " to " << hzText (highHz) << " over the first " << seconds << " s";
+    return { name.str(), [=] (const Hit& h)
+             { return flatness (h.mono, h.rate, 0, std::min (h.mono.size(), h.index (seconds)), lowHz, highHz); } };
+}
+
+Feature centroidBetween (double fromSeconds, double toSeconds)
+{
+    std::ostringstream name;
+    name << "centroid from " << fromSeconds << " to " << toSeconds << " s (Hz)";
+    return { name.str(), [=] (const Hit& h)
+             { return centroid (h.mono, h.rate, h.index (fromSeconds), std::min (h.mono.size(), h.index (toSeconds))); } };
 }
 
 /** The decay, or the length, of one band on its own. */
@@ -480,52 +530,72 @@ std::vector<Row> characterTable()
 
     return {
         // A stick on a small, very tight head: the crack lasts beyond the
-        // sampler's attack, several head modes ring together.
+        // sampler's attack, several head modes ring together for a tenth of
+        // a second, and it plays as loud as the drums.
         { "Tamb", energyShare (2000.0, 6000.0), 0.15, 1.0 },
-        { "Tamb", bandTime (2000.0, 6000.0, false, "stick noise"), 0.008, 0.012 },
+        { "Tamb", bandTime (2000.0, 6000.0, false, "stick noise"), 0.008, 0.015 },
+        { "Tamb", tMinus20(), 0.080, 0.140 },
+        { "Tamb", loudnessPerHit(), -16.0, -11.0 },
         { "Tamb", partialsWithin (200.0, 2500.0, 15.0), 4, 6 },
         { "Tamb", crest(), 0, 18.0 },
         { "Tamb", crest(), 0, 18.0, stored },
 
-        // A friction drum's voice: nearly a sine, swelling, fluttering, sliding a little.
+        // A friction drum's voice: nearly a sine, speaking on the beat and
+        // holding while the cloth pulls, swelling, fluttering, sliding a little.
         { "Cuica1", harmonic (2), -any, -10.0 },
         { "Cuica1", harmonic (3), -any, -18.0 },
         { "Cuica1", energyShare (2000.0, 22050.0), 0.0, 0.03 },
-        { "Cuica1", peakTime(), 0.080, 0.150 },
+        { "Cuica1", peakTime(), 0.060, 0.150 },
+        { "Cuica1", firstWithin (-12.0), 0.0, 0.015 },
+        { "Cuica1", levelAfterMaximum (0.100), -10.0, 0.0 },
+        { "Cuica1", levelAfterMaximum (0.200), -30.0, -6.0 },
+        { "Cuica1", loudnessPerHit(), -14.0, -10.0 },
         { "Cuica1", flutterDepth(), 6.0, 12.0 },
         { "Cuica1", flutterRate(), 8.0, 15.0 },
-        { "Cuica1", glide(), 0.0, 500.0 },
+        { "Cuica1", glide(), 250.0, 300.0 },
         { "Cuica1", medianPitch(), 270.0, 330.0 },
         { "Cuica1", crest(), 12.0, any },
         { "Cuica1", crest(), 12.0, any, stored },
         { "Cuica2", harmonic (2), -any, -10.0 },
         { "Cuica2", harmonic (3), -any, -18.0 },
         { "Cuica2", energyShare (2000.0, 22050.0), 0.0, 0.03 },
-        { "Cuica2", peakTime(), 0.080, 0.150 },
+        { "Cuica2", peakTime(), 0.060, 0.150 },
+        { "Cuica2", firstWithin (-12.0), 0.0, 0.015 },
+        { "Cuica2", levelAfterMaximum (0.100), -12.0, 0.0 },
+        { "Cuica2", levelAfterMaximum (0.200), -32.0, -6.0 },
+        { "Cuica2", loudnessPerHit(), -14.0, -10.0 },
         { "Cuica2", flutterDepth(), 6.0, 12.0 },
         { "Cuica2", flutterRate(), 8.0, 15.0 },
-        { "Cuica2", glide(), 0.0, 500.0 },
+        { "Cuica2", glide(), 250.0, 300.0 },
         { "Cuica2", medianPitch(), 540.0, 660.0 },
         { "Cuica2", crest(), 12.0, any },
         { "Cuica2", crest(), 12.0, any, stored },
 
-        // Bright cone bells a few semitones apart.
+        // Bright cone bells a few semitones apart that ring on, the higher
+        // partials dying sooner. The sampler's attack shaves the stick's
+        // click, so the crest as played stands lower than the file's.
         { "Agogo1", fundamental (800.0, 2000.0), 1200.0, 1500.0 },
         { "Agogo1", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
         { "Agogo1", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
         { "Agogo1", energyShare (6000.0, 22050.0), 0.15, 0.30 },
         { "Agogo1", centroidOfFirst10ms(), 4000.0, 8000.0 },
-        { "Agogo1", crest(), 20.0, any },
+        { "Agogo1", crest(), 17.0, any },
         { "Agogo1", crest(), 20.0, any, stored },
-        { "Agogo1", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
+        { "Agogo1", bandTime (2000.0, 6000.0, true, "t-20"), 0.050, 0.150 },
+        { "Agogo1", bandTime (8000.0, 16000.0, true, "t-20"), 0.030, 0.090 },
+        { "Agogo1", levelAfterMaximum (0.150), -20.0, -12.0 },
+        { "Agogo1", loudnessPerHit(), -26.0, -21.0 },
         { "Agogo2", semitonesUnder ("Agogo1", 800.0, 2000.0), 3.0, 7.0 },
         { "Agogo2", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
         { "Agogo2", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
         { "Agogo2", energyShare (6000.0, 22050.0), 0.15, 0.30 },
         { "Agogo2", centroidOfFirst10ms(), 4000.0, 8000.0 },
-        { "Agogo2", crest(), 20.0, any },
+        { "Agogo2", crest(), 17.0, any },
         { "Agogo2", crest(), 20.0, any, stored },
-        { "Agogo2", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -35.0 },
+        { "Agogo2", bandTime (2000.0, 6000.0, true, "t-20"), 0.050, 0.150 },
+        { "Agogo2", bandTime (8000.0, 16000.0, true, "t-20"), 0.030, 0.090 },
+        { "Agogo2", levelAfterMaximum (0.150), -20.0, -12.0 },
+        { "Agogo2", loudnessPerHit(), -26.0, -21.0 },
 
         // The seeds hit the end wall early in the shake.
         { "Shaker", peakTime(), 0.020, 0.030 },
@@ -543,20 +613,30 @@ std::vector<Row> characterTable()
         // A kick without the synthesiser's zap.
         { "Bdrum", pitchDrop (30.0, 150.0), 0.95, 1.3 },
         { "Bdrum", timeAboveMinus20(), 0.150, 0.225 },
+        { "Bdrum", tMinus20(), 0.100, 0.300 },
         { "Bdrum", crest(), 14.0, any },
         { "Bdrum", crest(), 14.0, any, stored },
 
-        // A box: its low note, a short decay, a good share of slap.
+        // A box: its low note, a short decay with no hum after it, a good share of slap.
         { "Cajon1", fundamental (60.0, 120.0), 79.0, 85.0 },
         { "Cajon1", tMinus20(), 0.060, 0.090 },
         { "Cajon1", tonality(), 0.60, 0.70 },
+        { "Cajon1", levelAfterMaximum (0.200), -any, -38.0 },
 
         // Frame drums whose jingles carry on after the skin.
         { "Pand1", energyShare (2000.0, 22050.0), 0.20, 0.35 },
         { "Pand1", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.120, any },
         { "Pand2", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.100, 0.150 },
+        { "Pand2", loudnessPerHit(), -19.0, -14.0 },
 
-        // A crash that starts dark and opens up, made of partials rather than hiss.
+        // A crash loudest right after the stick, dark at first and opening up
+        // within 0.1 s, washing rather than chiming above 4 kHz and staying
+        // bright as it fades; made mostly of partials rather than hiss.
+        { "Crash", peakTime(), 0.0, 0.030 },
+        { "Crash", levelAt (0.010), -12.0, 0.0 },
+        { "Crash", bandFlatness (4000.0, 12000.0, 1.0), 0.03, 0.3 },
+        { "Crash", centroidBetween (1.0, 2.0), 2000.0, 4000.0 },
+        { "Crash", tMinus20(), 0.7, 1.5 },
         { "Crash", centroidOfFirst10ms(), 600.0, 1200.0 },
         { "Crash", centroidPeakTime(), 0.050, 0.150 },
         { "Crash", energyShare (0.0, 500.0), 0.06, 0.20 },
@@ -565,11 +645,12 @@ std::vector<Row> characterTable()
         { "Crash", spectralFlatness(), 0.0, 0.05 },
         { "Crash", spectralFlatness(), 0.0, 0.05, stored },
 
-        // The stick and the closed plates.
+        // The stick and the closed plates, not the loudest pad of the kit.
         { "HiHat", energyShare (500.0, 2000.0), 0.05, 0.10 },
         { "HiHat", energyShare (2000.0, 6000.0), 0.06, 0.15 },
         { "HiHat", peakTime(), 0.005, 0.009 },
         { "HiHat", tMinus20(), 0.070, 0.090 },
+        { "HiHat", loudnessPerHit(), -24.0, -15.5 },
 
         // Every sound dies away by itself; the end fade only guards against a click.
         { "Surdo", atTheEndFade, -any, -40.0 },
@@ -647,6 +728,8 @@ TEST_F (SampleCharacter, EverySampleMeasuresLikeItsInstrument)
     std::cout << report.str();
 }
 
+// Recordings of these instruments, played the same way, span 13.5 LU: a
+// cuíca's held voice is far louder than an agogô's short ring.
 TEST_F (SampleCharacter, TheKitsHitsAreOfComparableLoudness)
 {
     ASSERT_EQ ((int) played.size(), Images::sampleCount);
@@ -671,6 +754,6 @@ TEST_F (SampleCharacter, TheKitsHitsAreOfComparableLoudness)
         }
     }
 
-    EXPECT_LE (loudest - quietest, 9.0) << loudestName << " is " << loudest << " LUFS, " << quietestName << " " << quietest << " LUFS";
+    EXPECT_LE (loudest - quietest, 12.0) << loudestName << " is " << loudest << " LUFS, " << quietestName << " " << quietest << " LUFS";
 }
 } // namespace

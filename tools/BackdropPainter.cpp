@@ -149,27 +149,28 @@ void paintSpotlight (juce::Graphics& g)
 // Where the instruments stand. Each sits under the pad that plays it (see
 // EditorLayout.h); every drum standing on its bottom shows its head as a level
 // circle, so all heads share the one viewpoint.
-const Oval surdoHead = Oval::level ({ 413.0f, 371.0f }, 57.0f);        // pad 1
-const Oval smallSurdoHead = Oval::level ({ 474.5f, 414.0f }, 38.5f);   // pad 9
-const Oval bassDrumHead = Oval::level ({ 569.5f, 468.0f }, 53.0f);     // pad 2
-const Oval tamborimHead = Oval::level ({ 169.5f, 370.0f }, 23.0f);     // pad 3
-const Oval openPandeiroHead = Oval::level ({ 192.5f, 452.0f }, 37.0f); // pad 4
-const Oval slapPandeiroHead = Oval::level ({ 235.0f, 480.0f }, 23.0f); // pad 5
-const juce::Point<float> kickHeadCentre { 272.5f, 412.0f };            // pad 10
-constexpr float kickRadius = 30.0f;
+const Oval surdoHead = Oval::level ({ 413.0f, 371.0f }, 57.0f);          // pad 1
+const Oval smallSurdoHead = Oval::level ({ 474.5f, 414.0f }, 38.5f);     // pad 9
+const Oval bassDrumHead = Oval::level ({ 569.5f, 468.0f }, 53.0f);       // pad 2
+const Oval tamborimHead = Oval::level ({ 169.5f, 370.0f }, 23.0f);       // pad 3
+const Oval openPandeiroHead = Oval::level ({ 192.5f, 452.0f }, 37.0f);   // pad 4
+const Oval slapPandeiroHead = Oval::level ({ 235.0f, 480.0f }, 23.0f);   // pad 5
+const Oval secondBassDrumHead = Oval::level ({ 272.5f, 402.0f }, 30.0f); // pad 10
 
-// The cuícas lie on their sides, open end towards the viewer; the two in
-// the middle of the kit sit in stand baskets in front of the drums behind them.
+// The cuícas lie on their sides, open end towards the viewer, each in the
+// middle of its own pad with floor showing between them; the two in the
+// middle of the kit sit in stand baskets in front of the drums behind them.
 using Cloth = CuicaPose::Cloth;
-const CuicaPose lowCuicaOnFloor { { 635.0f, 409.0f }, 23.0f, 42.0f, 0.45f, true, Cloth::overRim };    // pad 7
-const CuicaPose highCuicaOnFloor { { 657.0f, 441.0f }, 15.0f, 32.0f, 0.55f, false, Cloth::none };     // pad 8
+const CuicaPose lowCuicaOnFloor { { 624.0f, 405.0f }, 14.0f, 40.0f, 0.55f, true, Cloth::none };       // pad 7
+const CuicaPose highCuicaOnFloor { { 655.0f, 444.0f }, 9.5f, 28.0f, 0.65f, false, Cloth::none };      // pad 8
 const CuicaPose lowCuicaInBasket { { 560.0f, 384.0f }, 13.0f, 52.0f, 1.05f, true, Cloth::none };      // pad 15
 const CuicaPose highCuicaInBasket { { 323.0f, 415.0f }, 15.0f, 58.0f, 1.15f, false, Cloth::overRim }; // pad 16
-const CuicaPose frontLowCuica { { 645.0f, 549.0f }, 16.0f, 46.0f, 1.05f, true, Cloth::overRim };      // pad 19
-const CuicaPose frontHighCuica { { 644.0f, 473.0f }, 15.0f, 46.0f, 1.15f, false, Cloth::none };       // pad 20
+const CuicaPose frontLowCuica { { 648.0f, 551.0f }, 12.0f, 42.0f, 1.05f, true, Cloth::none };         // pad 19
+const CuicaPose frontHighCuica { { 650.0f, 475.0f }, 11.0f, 40.0f, 1.15f, false, Cloth::none };       // pad 20
 
-// A crash tilted away from the viewer on its stand, so it shows flatter than the level hi-hat.
-const Oval crashPlate { { 527.0f, 295.5f }, { 71.0f, 0.0f }, { 0.0f, 19.5f }, 71.0f }; // pad 13
+// A crash tilted towards the player on its stand, so it shows a little rounder
+// than the level hi-hat; it ends just above the ganzá clamped below it.
+const Oval crashPlate { { 527.0f, 290.0f }, { 64.0f, 0.0f }, { 0.0f, 42.5f }, 64.0f }; // pad 13
 const Oval hiHatTopPlate = Oval::level ({ 361.5f, 290.0f }, 53.0f);                    // pad 12
 
 void paintInstruments (juce::Graphics& g)
@@ -209,7 +210,7 @@ void paintInstruments (juce::Graphics& g)
     }
 
     drawCuica (g, lowCuicaOnFloor);
-    drawKickWithPedal (g, kickHeadCentre, kickRadius, 36.0f);
+    drawStandingBassDrum (g, secondBassDrumHead, 30.0f);
 
     drawCuicaCradle (g, lowCuicaInBasket, { 584.0f, 446.0f }, false);
     drawCuica (g, lowCuicaInBasket);
@@ -418,7 +419,7 @@ std::vector<DrawnHead> drawnHeads()
              measured ("tamborim", 3, tamborimHead),
              measured ("pandeiro", 4, openPandeiroHead),
              measured ("pandeiro", 5, slapPandeiroHead),
-             measured ("bass drum on its side, head facing the viewer", 10, Oval::standing (kickHeadCentre, kickRadius, 0.0f)) };
+             measured ("bass drum", 10, secondBassDrumHead) };
 }
 
 //==============================================================================

@@ -444,123 +444,6 @@ void drawStandingBassDrum (juce::Graphics& g, const Oval& head, float shellHeigh
     g.strokePath (head.scaled (0.78f).path(), juce::PathStrokeType (1.0f));
 }
 
-void drawKickWithPedal (juce::Graphics& g, juce::Point<float> headCentre, float radius, float shellLength)
-{
-    // A bass drum lying on its side, its batter head towards the viewer, the
-    // shell running away; the pedal stands on the floor in front of it.
-    constexpr float hoopWidth = 4.5f;
-    const auto head = Oval::standing (headCentre, radius, 0.0f);
-    const auto hoop = head.grown (hoopWidth);
-    const auto back = away (shellLength, 0.0f);
-    const auto floorY = headCentre.y + (radius + hoopWidth) * uprightScale;
-
-    castFloorShadow (g, Oval::level ({ headCentre.x, floorY + back.y * 0.5f }, radius + hoopWidth), (radius + hoopWidth) * 2.0f * uprightScale);
-
-    // Spurs angled out from the sides down to the floor.
-    for (auto side : { -1.0f, 1.0f })
-    {
-        const auto from = hoop.at (side < 0.0f ? pi * 1.1f : -pi * 0.1f) + back * 0.3f;
-        const auto toe = juce::Point<float> (headCentre.x + side * (radius + hoopWidth + 9.0f), floorY + 1.0f + back.y * 0.3f);
-        drawRod (g, from, toe, 1.8f);
-        g.setColour (juce::Colours::black.withAlpha (0.6f));
-        g.fillEllipse (toe.x - 2.5f, toe.y - 1.0f, 5.0f, 2.5f);
-    }
-
-    // The shell seen along its top, with the far hoop showing beyond it.
-    fillCylinder (g, hoop.grown (-1.0f), back, redLacquer);
-    const auto far = hoop.shifted (back);
-    strokeInlaidHoop (g, hoop, far.shifted (back * -0.08f), back, 5.0f, 1.1f);
-    drawLugs (g, hoop, back, 6, 0.12f, 0.55f, 0.12f);
-    drawShellEdge (g, hoop.grown (-1.0f), back);
-
-    // The front hoop: lacquered wood with a pale inlay and claw hooks round it.
-    const auto hb = hoop.bounds();
-    g.setGradientFill (gradient (hb.getTopLeft(), hb.getBottomRight(), redLacquer));
-    g.fillPath (hoop.path());
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.strokePath (hoop.path(), juce::PathStrokeType (0.8f));
-    g.setColour (colour (0xffefe4c8).withAlpha (0.9f));
-    g.strokePath (head.grown (hoopWidth * 0.55f).path(), juce::PathStrokeType (1.0f));
-
-    for (int k = 0; k < 10; ++k)
-    {
-        const auto theta = 2.0f * pi * ((float) k + 0.5f) / 10.0f;
-        const auto inner = head.grown (0.5f).at (theta), outer = hoop.grown (1.5f).at (theta);
-        drawRod (g, inner, outer, 1.6f);
-    }
-
-    drawHead (g, head, coatedHead, 12);
-
-    // The felt beater has left a round patch just under the middle.
-    const auto spot = headCentre + juce::Point<float> (0.0f, radius * 0.12f);
-    g.setColour (juce::Colours::black.withAlpha (0.07f));
-    g.fillEllipse (spot.x - radius * 0.22f, spot.y - radius * 0.18f, radius * 0.44f, radius * 0.36f);
-    g.setColour (juce::Colours::black.withAlpha (0.12f));
-    g.drawEllipse (spot.x - radius * 0.22f, spot.y - radius * 0.18f, radius * 0.44f, radius * 0.36f, 0.7f);
-
-    // The pedal: a base plate and footboard on the floor, two posts holding
-    // the axle, a chain from the footboard's toe to the cam, and the beater
-    // leaning back towards the player.
-    const auto x = headCentre.x;
-    const auto postFloor = floorY + 2.0f;
-    const auto heelY = postFloor + 34.0f * depthScale;
-    const auto toeY = postFloor + 4.0f * depthScale + rise (7.0f).y;
-
-    juce::Path plate;
-    plate.addRoundedRectangle (x - 9.0f, postFloor - 1.0f, 18.0f, heelY - postFloor + 3.0f, 2.0f);
-    castShadow (g, plate, 0.7f, 4, { 2, 2 });
-    g.setColour (colour (0xff1c1d20));
-    g.fillPath (plate);
-
-    juce::Path board;
-    board.startNewSubPath (x - 5.5f, toeY);
-    board.lineTo (x + 5.5f, toeY);
-    board.lineTo (x + 6.0f, heelY - 5.0f);
-    board.lineTo (x - 6.0f, heelY - 5.0f);
-    board.closeSubPath();
-    g.setGradientFill (gradient ({ x - 6.0f, 0.0f }, { x + 6.0f, 0.0f }, brushedSteel));
-    g.fillPath (board);
-    g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.strokePath (board, juce::PathStrokeType (0.7f));
-
-    for (int k = 1; k < 5; ++k)
-    {
-        const auto y = toeY + (heelY - 5.0f - toeY) * (float) k / 5.0f;
-        g.setColour (juce::Colours::black.withAlpha (0.25f));
-        g.drawLine (x - 4.5f, y, x + 4.5f, y, 0.6f);
-    }
-
-    g.setColour (colour (0xff141416));
-    g.fillRoundedRectangle (x - 6.0f, heelY - 5.0f, 12.0f, 4.5f, 1.5f);
-
-    const auto axleY = postFloor + rise (19.0f).y;
-
-    for (auto side : { -1.0f, 1.0f })
-        drawRod (g, { x + side * 8.0f, postFloor }, { x + side * 8.0f, axleY }, 2.2f);
-
-    // The spring beside the right post.
-    for (int k = 0; k < 5; ++k)
-    {
-        const auto y = axleY + 3.0f + (float) k * 2.4f;
-        g.setColour (colour (0xffb9bfc6));
-        g.drawLine (x + 10.0f, y, x + 12.5f, y + 1.2f, 0.9f);
-    }
-
-    drawRod (g, { x - 8.0f, axleY }, { x + 8.0f, axleY }, 1.6f);
-    g.setColour (colour (0xff2a2b2e));
-    g.drawLine (x, axleY + 2.0f, x, toeY + 1.0f, 1.6f);
-
-    const auto ball = juce::Point<float> (x, axleY) + rise (21.0f) + juce::Point<float> (0.0f, 7.0f * depthScale);
-    drawRod (g, { x, axleY }, ball, 1.4f);
-    g.setColour (colour (0xff2e2f33));
-    g.fillEllipse (x - 2.8f, axleY - 2.5f, 5.6f, 5.0f);
-    juce::ColourGradient felt (colour (0xfffdfbf6), ball + juce::Point<float> (-1.5f, -1.5f), colour (0xffb5afa3), ball + juce::Point<float> (4.0f, 4.0f), true);
-    g.setGradientFill (felt);
-    g.fillEllipse (ball.x - 4.5f, ball.y - 4.0f, 9.0f, 8.0f);
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.drawEllipse (ball.x - 4.5f, ball.y - 4.0f, 9.0f, 8.0f, 0.7f);
-}
-
 void drawTamborim (juce::Graphics& g, const Oval& head, float frameHeight)
 {
     const juce::Point<float> depth { 0.0f, frameHeight };
@@ -664,7 +547,9 @@ void drawCuica (juce::Graphics& g, const CuicaPose& pose)
         castFloorShadow (g, footprint, pose.radius * 2.0f * uprightScale);
     }
 
-    // The steel shell with a painted band; tension rods near the head end.
+    // The steel shell with a thin painted line at each end, and the tension
+    // rods of a drum running its whole length from the lugs near the open
+    // end to the hooks on the head's hoop.
     fillCylinder (g, mouth, axis, brushedSteel);
     const auto band = pose.blue ? colour (0xff2f6fb8) : colour (0xffc23b2e);
     const Stops bandStops { { 0.0f, band.darker (0.8f).getARGB() }, { 0.3f, band.brighter (0.5f).getARGB() }, { 0.6f, band.getARGB() }, { 1.0f, band.darker (1.0f).getARGB() } };
@@ -672,10 +557,12 @@ void drawCuica (juce::Graphics& g, const CuicaPose& pose)
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (cylinder (mouth, axis));
         g.setGradientFill (acrossCylinder (mouth, axis, bandStops));
-        g.strokePath (facingArc (mouth.shifted (axis * 0.40f), axis), juce::PathStrokeType (juce::jmax (2.5f, pose.length * 0.14f)));
+
+        for (auto at : { 0.07f, 0.84f })
+            g.strokePath (facingArc (mouth.shifted (axis * at), axis), juce::PathStrokeType (1.4f));
     }
 
-    drawLugs (g, mouth, axis, 5, 0.74f, 0.97f, 0.05f, 0.6f);
+    drawLugs (g, mouth, axis, 3, 0.14f, 0.88f, 0.09f, 0.9f);
     g.setGradientFill (acrossCylinder (mouth, axis, chrome));
     g.strokePath (facingArc (head.grown (1.0f).shifted (axis * -0.03f), axis), juce::PathStrokeType (juce::jmax (2.5f, pose.length * 0.07f)));
     drawShellEdge (g, mouth, axis);
@@ -705,7 +592,7 @@ void drawCuica (juce::Graphics& g, const CuicaPose& pose)
         const auto root = head.centre;
         const auto tip = head.centre - axis * 0.94f;
         const auto stick = line (root, tip);
-        const auto width = juce::jmax (2.4f, pose.radius * 0.15f);
+        const auto width = juce::jmax (2.8f, pose.radius * 0.22f);
         g.setColour (colour (0xff3a2a14));
         g.strokePath (stick, juce::PathStrokeType (width + 1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         g.setColour (colour (0xffd8b878));

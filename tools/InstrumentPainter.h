@@ -60,7 +60,6 @@ struct Oval
 
 void drawSurdo (juce::Graphics& g, const Oval& head, float shellHeight);
 void drawStandingBassDrum (juce::Graphics& g, const Oval& head, float shellHeight);
-void drawKickWithPedal (juce::Graphics& g, juce::Point<float> headCentre, float radius, float shellLength);
 void drawTamborim (juce::Graphics& g, const Oval& head, float frameHeight);
 void drawPandeiro (juce::Graphics& g, const Oval& head, float frameHeight, juce::int64 seed);
 

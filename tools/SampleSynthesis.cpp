@@ -291,9 +291,9 @@ Voice bassDrum (const SampleRecipe& entry)
 
 // A small, very tight head struck near the rim with a bundle of nylon rods
 // and held against the player's fingers. The rods land one after another over
-// several milliseconds, so the crack lasts long enough to be heard through the
-// sampler's attack; the strike near the rim sets many head modes ringing
-// together, and the fingers behind the head choke the ring.
+// about 9 ms, so the crack lasts long enough to be heard through the sampler's
+// attack; the strike near the rim sets many head modes ringing together for a
+// tenth of a second before the fingers behind the head choke them.
 Voice tamborim (const SampleRecipe& entry)
 {
     const double rate = entry.sampleRate;
@@ -301,18 +301,22 @@ Voice tamborim (const SampleRecipe& entry)
     Random random (0x7A3B);
 
     Signal rods ((size_t) n, 0.0);
+    const auto rodsSpreadSeconds = 0.009;
+    const auto crackGain = 3.0;
+    const auto chokeSeconds = 0.11;
+    const auto drive = 2.3;
 
     for (int r = 0; r < 30; ++r)
     {
-        const auto start = (size_t) (random.range (0.0005, 0.006) * rate);
+        const auto start = (size_t) (random.range (0.0005, rodsSpreadSeconds) * rate);
         const auto strength = random.range (0.6, 1.0);
 
         for (size_t i = start; i < std::min ((size_t) n, start + (size_t) (0.008 * rate)); ++i)
-            rods[i] += strength * random.bipolar() * decay ((double) (i - start) / rate, 0.0012);
+            rods[i] += strength * random.bipolar() * decay ((double) (i - start) / rate, 0.0015);
     }
 
     Signal body ((size_t) n, 0.0);
-    const std::vector<Mode> head { { 1.0, 1.0, 0.040 }, { 1.594, 0.85, 0.030 }, { 2.136, 0.75, 0.024 }, { 2.296, 0.70, 0.022 }, { 2.653, 0.55, 0.018 }, { 2.918, 0.30, 0.015 }, { 3.156, 0.25, 0.012 }, { 3.501, 0.20, 0.010 } };
+    const std::vector<Mode> head { { 1.0, 1.0, 0.075 }, { 1.594, 0.85, 0.060 }, { 2.136, 0.75, 0.050 }, { 2.296, 0.70, 0.045 }, { 2.653, 0.55, 0.040 }, { 2.918, 0.30, 0.035 }, { 3.156, 0.25, 0.030 }, { 3.501, 0.20, 0.025 } };
     addModes (body, rate, 560.0, head, { 0.03, 0.006 }, 0.0002, random);
 
     // The rods' chatter is dense: its peaks stand little above its body.
@@ -330,10 +334,15 @@ Voice tamborim (const SampleRecipe& entry)
     }
 
     normalise (crack, 1.0);
-    mixInto (body, crack, 2.2);
+    mixInto (body, crack, crackGain);
+
+    // The head is stretched so tight that its widest swings are held back:
+    // the loudest moments flatten, and the ring stands close under them.
+    normalise (body, 1.0);
+    saturate (body, drive);
 
     for (size_t i = 0; i < body.size(); ++i)
-        body[i] *= 1.0 - smoothStep (((double) i / rate - 0.03) / 0.06);
+        body[i] *= 1.0 - smoothStep (((double) i / rate - chokeSeconds) / 0.08);
 
     return { { body } };
 }
@@ -365,6 +374,7 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
     }
 
     // Slap: the flat hand damps the skin; a dry crack and busy jingles remain.
+    const auto slapDrive = 1.8;
     addModes (body, rate, 330.0, { { 1.0, 0.55, 0.028 }, { 1.59, 0.30, 0.018 }, { 2.14, 0.22, 0.014 }, { 2.30, 0.18, 0.012 } }, { 0.05, 0.01 }, 0.0003, random);
     auto crack = filtered (noiseBurst (n, rate, 0.00008, 0.005, random), Biquad::bandPass (rate, 1600.0, 0.6));
     mixInto (body, crack, 4.0);
@@ -373,6 +383,11 @@ Voice pandeiro (const SampleRecipe& entry, bool slapped)
     auto rattle = jingles (n, rate, random, 5, 0.23, 7.0, 0.6, 0.82);
     normalise (rattle, 1.0);
     mixInto (body, rattle, 0.85);
+
+    // A slap is played hard: the frame gives under the hand, and the jingles
+    // are held against their pins, so no single moment stands far out.
+    normalise (body, 1.0);
+    saturate (body, slapDrive);
     return { { body } };
 }
 
@@ -420,16 +435,20 @@ Voice shaker (const SampleRecipe& entry)
 // A friction drum's note. A wet cloth pulls along the stick fixed to the
 // head's centre, and the head answers each stick-slip stroke mostly at its
 // fundamental: the voice is nearly a sine with a little second and third
-// harmonic. The note swells in as the pull gathers and dies away as it ends;
-// every stroke of the cloth swells and sags the level (the flutter); the
-// finger pressing the head from outside bends the pitch up and lets it sink.
+// harmonic. The first grab of the cloth sets the head speaking at once; the
+// pull then swells to its strongest and holds, sagging a little, until the
+// hand lets go and the head rings down by itself. Every stroke of the cloth
+// swells and sags the level (the flutter); the finger pressing the head from
+// outside bends the pitch up and lets it sink.
 struct CuicaNote
 {
     double startHz, topHz, endHz; // the pitch slides up to its top, then sinks
     double topSeconds;            // when the pitch is highest
-    double peakSeconds;           // when the pull is strongest
-    double swellSharpness;        // how narrowly the level gathers towards its peak
-    double fadeSharpness;         // and how quickly it falls away after it
+    double firstGrab;             // the level of the first grab, against the full pull
+    int strokesToPeak;            // the pull is strongest this many strokes after the first
+    double sagDb;                 // how far the held pull sags over 0.2 s
+    double letGoSeconds;          // when the hand lets go
+    double ringSeconds;           // the head's own decay once the cloth is off
     double flutterHz;             // strokes of the cloth per second
     double grabDb;                // how far each grab of the cloth swells over the slide
     std::uint64_t seed;
@@ -448,16 +467,21 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
                                    : note.topHz + (note.endHz - note.topHz) * smoothStep ((t - note.topSeconds) / (length - note.topSeconds));
     };
 
-    // The pull: a gamma-shaped swell peaking at peakSeconds, gathering slowly
-    // and letting go sooner. The strokes: each grab of the cloth is a brief
-    // swell over the slide between grabs, one grab on the swell's peak.
-    auto level = [&note] (double t)
+    // The first grab lands as the sampler's attack ends, so the note speaks
+    // on the beat; the strokes follow at the flutter rate.
+    constexpr double firstStroke = 0.010;
+    const auto peakSeconds = firstStroke + note.strokesToPeak / note.flutterHz;
+
+    auto level = [&note, peakSeconds] (double t)
     {
-        const auto x = t / note.peakSeconds;
-        const auto k = x < 1.0 ? note.swellSharpness : note.fadeSharpness;
-        const auto swell = std::pow (x, k) * std::exp (k * (1.0 - x));
-        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)), 6.0);
-        return swell * std::pow (10.0, -note.grabDb / 20.0 * (1.0 - grab));
+        const auto onset = rise (t, 0.0015);
+        const auto swell = note.firstGrab + (1.0 - note.firstGrab) * smoothStep ((t - firstStroke) / (peakSeconds - firstStroke));
+        const auto sagDb = t > peakSeconds ? note.sagDb * (t - peakSeconds) / 0.2 : 0.0;
+        const auto ringDb = t > note.letGoSeconds ? 8.686 * (t - note.letGoSeconds) / note.ringSeconds : 0.0;
+        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - firstStroke)), 6.0);
+        // Once the cloth is off there are no strokes left to flutter.
+        const auto strokes = t > note.letGoSeconds ? 0.0 : 1.0;
+        return onset * swell * std::pow (10.0, -(sagDb + ringDb + strokes * note.grabDb * (1.0 - grab)) / 20.0);
     };
 
     Signal wander = filtered (filtered (whiteNoise (n, random), Biquad::lowPass (rate, 20.0, 0.7)), Biquad::lowPass (rate, 20.0, 0.7));
@@ -471,7 +495,7 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
         const auto t = (double) i / rate;
         const auto a = level (t);
         // The head is pulled a little sharper on each stroke, and the pull never holds perfectly steady.
-        const auto f = pitch (t) * (1.0 + 0.004 * wander[i] + 0.006 * std::cos (twoPi * note.flutterHz * (t - note.peakSeconds)));
+        const auto f = pitch (t) * (1.0 + 0.004 * wander[i] + 0.006 * std::cos (twoPi * note.flutterHz * (t - firstStroke)));
         // A harder pull drives the head a little further from a sine. Stick
         // and slip make the motion pulse-like: the harmonics all crest with
         // the fundamental.
@@ -491,14 +515,16 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
     return { { body } };
 }
 
-// A crash cymbal hit near its edge. The stick first sets the plate's low
-// modes swinging; energy then cascades into ever higher modes over the next
-// tens of milliseconds, so the crash starts dark and opens up, and the high
-// modes die first again, so it darkens as it fades. Cymbal modes come in
-// close pairs, whose slow beating is the shimmer. It is made of partials
-// only: a plate rings, it does not hiss.
+// A crash cymbal hit near its edge. The stick's shoulder knocks the edge and
+// sets the plate's low modes swinging at once: the hit is loudest within a few
+// tens of milliseconds, and dark. Energy then cascades into ever higher modes,
+// so the crash opens up over the first 0.1 s; up there the modes lie so close
+// and are so strongly coupled that they merge into a wash. Cymbal modes come
+// in close pairs, whose slow beating is the shimmer. The low modes spend their
+// energy first, and the bright wash carries the long tail.
 Voice crash (const SampleRecipe& entry)
 {
+    constexpr double swingSeconds = 0.06, swingLevel = 1.5, washSeconds = 0.28, washLevel = 0.12, knockLevel = 3.0;
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
     Random random (0xC5A5);
@@ -510,7 +536,10 @@ Voice crash (const SampleRecipe& entry)
         // Loudest around 1-3 kHz, falling away on both sides.
         const auto tilt = f < 1500.0 ? std::pow (f / 1500.0, 0.8) : std::pow (f / 1500.0, -0.3);
         const auto amp = tilt * random.range (0.4, 1.0);
-        const auto tau = std::clamp (0.6 * std::pow (f / 1000.0, -0.35), 0.12, 0.75) * random.range (0.8, 1.2);
+        // The modes around 2-6 kHz ring longest; below and above they lose
+        // their energy sooner.
+        const auto octavesFromRing = std::log2 (f / 2500.0);
+        const auto tau = (0.12 + 0.55 * std::exp (-octavesFromRing * octavesFromRing / 2.5)) * random.range (0.8, 1.2);
         // How long the cascade takes to reach this mode: the higher, the later.
         const auto bloom = 0.002 + 0.03 * std::min (1.0, f / 4500.0) * random.range (0.7, 1.3);
         const auto split = random.range (0.3, 3.0);
@@ -527,11 +556,45 @@ Voice crash (const SampleRecipe& entry)
         }
     }
 
-    // The shoulder of the stick meeting the edge: a dull knock, over within
-    // a couple of milliseconds and louder than anything after it.
     normalise (body, 1.0);
-    auto impact = filtered (filtered (noiseBurst (n, rate, 0.0001, 0.0015, random), Biquad::lowPass (rate, 1600.0, 0.7)), Biquad::lowPass (rate, 1600.0, 0.7));
-    normalise (impact, 2.5);
+
+    // The low modes the stick sets swinging at once, loud and short-lived.
+    Signal swing ((size_t) n, 0.0);
+
+    for (int p = 0; p < 40; ++p)
+    {
+        const auto f = std::exp (std::log (180.0) + random.uniform() * (std::log (1300.0) - std::log (180.0)));
+        const auto amp = random.range (0.5, 1.0);
+        const auto tau = swingSeconds * random.range (0.7, 1.3);
+        const auto phase = random.uniform() * twoPi;
+
+        for (size_t i = 0; i < swing.size(); ++i)
+        {
+            const auto t = (double) i / rate;
+            swing[i] += amp * rise (t, 0.0008) * decay (t, tau) * std::sin (twoPi * f * t + phase);
+        }
+    }
+
+    normalise (swing, 1.0);
+    mixInto (body, swing, swingLevel);
+
+    // The wash: the high modes too dense to tell apart, gathering as the
+    // cascade reaches them and fading slowly.
+    auto wash = filtered (filtered (filtered (whiteNoise (n, random), Biquad::highPass (rate, 3500.0, 0.7)), Biquad::highPass (rate, 3500.0, 0.7)), Biquad::lowPass (rate, 9000.0, 0.7));
+
+    for (size_t i = 0; i < wash.size(); ++i)
+    {
+        const auto t = (double) i / rate;
+        wash[i] *= std::pow (rise (t, 0.025), 2.0) * decay (t, washSeconds);
+    }
+
+    normalise (wash, 1.0);
+    mixInto (body, wash, washLevel);
+
+    // The shoulder of the stick meeting the edge: a dull knock that lasts
+    // beyond the sampler's attack.
+    auto impact = filtered (filtered (noiseBurst (n, rate, 0.0005, 0.006, random), Biquad::lowPass (rate, 1600.0, 0.7)), Biquad::lowPass (rate, 1600.0, 0.7));
+    normalise (impact, knockLevel);
     mixInto (body, impact, 1.0);
 
     return { { body } };
@@ -612,43 +675,49 @@ Voice hiHat (const SampleRecipe& entry)
 }
 
 // A cone of welded sheet iron, held by its handle and struck near the lip with
-// a wooden stick. The seam breaks the cone's symmetry, so most partials are
-// pairs of modes some sixty hertz apart, and heard from the player's side the
-// two halves of each pair start out of step: the brightness swells out of the
-// stick's click, is strongest a few milliseconds later and is gone as the
-// pairs part again, with the rough shimmer of a hand-made bell. The
-// fundamental and the partial near five times it ring on beneath, quiet and
-// long, until the hand holding the bell damps it.
+// a wooden stick. Every partial rings on after the stick's click, the higher
+// ones dying sooner, as the metal spends its energy faster at the top; the
+// seam breaks the cone's symmetry, so most partials are pairs of modes a few
+// hertz apart whose slow beating is the shimmer of a hand-made bell. The hand
+// holding the bell closes on it only as the note ends.
 Voice agogo (const SampleRecipe& entry, double fundamental, std::uint64_t seed)
 {
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
+    const auto length = (double) n / rate;
 
     struct Partial
     {
-        double ratio, amplitude, decaySeconds;
+        double ratio, amplitude;
         bool paired;
     };
 
     // The main partials, and between them a fainter family of modes that
     // bend the cone another way.
-    const std::vector<Partial> partials { { 1.0, 0.17, 0.09, false },
-                                          { 2.03, 0.07, 0.020, false },
-                                          { 2.6, 0.49, 0.0070, true },
-                                          { 3.27, 1.0, 0.0070, true },
-                                          { 4.1, 0.47, 0.0062, true },
-                                          { 4.78, 0.14, 0.035, false },
-                                          { 5.55, 0.15, 0.0053, true },
-                                          { 6.35, 1.09, 0.0048, true },
-                                          { 7.1, 0.52, 0.0048, true },
-                                          { 7.93, 1.01, 0.0044, true },
-                                          { 8.75, 0.48, 0.0039, true },
-                                          { 9.62, 0.95, 0.0035, true },
-                                          { 10.4, 0.46, 0.0035, true },
-                                          { 11.3, 0.91, 0.0031, true },
-                                          { 12.2, 0.44, 0.0031, true },
-                                          { 13.2, 0.86, 0.0026, true } };
-    const auto pairHz = 58.0;
+    const std::vector<Partial> partials { { 1.0, 0.40, false },
+                                          { 2.03, 0.14, false },
+                                          { 2.6, 0.58, true },
+                                          { 3.27, 0.86, true },
+                                          { 4.1, 0.52, true },
+                                          { 4.78, 1.10, false },
+                                          { 5.55, 0.16, true },
+                                          { 6.35, 0.80, true },
+                                          { 7.1, 0.40, true },
+                                          { 7.93, 0.75, true },
+                                          { 8.75, 0.37, true },
+                                          { 9.62, 0.70, true },
+                                          { 10.4, 0.33, true },
+                                          { 11.3, 0.65, true },
+                                          { 12.2, 0.31, true },
+                                          { 13.2, 0.58, true } };
+    // How long each partial rings: the fundamental longest, then shorter the
+    // higher the partial, from about 45 ms at 3.5 kHz to 18 ms near 18 kHz.
+    auto decaySeconds = [fundamental] (double ratio)
+    { return ratio < 1.1 ? 0.16 : 0.045 * std::pow (fundamental * ratio / 3500.0, -0.45); };
+    // Right under the stick the metal swings hardest; within a few
+    // milliseconds that motion spreads round the cone, and what is left rings.
+    const auto prompt = 0.35;
+    const auto clickOverRing = 7.0;
     // The stick stays on the metal for a fraction of a millisecond, too long
     // to set the highest partials going at full strength.
     const auto contactHz = 10000.0;
@@ -659,15 +728,17 @@ Voice agogo (const SampleRecipe& entry, double fundamental, std::uint64_t seed)
     for (const auto& p : partials)
     {
         const auto freq = fundamental * p.ratio;
+        const auto split = random.range (4.0, 14.0);
         // Each partial radiates a little differently to the two sides; the
         // upper ones, radiated from all round the cone, arrive in scattered phases.
         const auto lean = random.range (-0.25, 0.25);
         const auto phase0 = p.ratio < 1.1 ? 0.0 : random.uniform() * twoPi;
 
-        if (freq + pairHz >= 0.45 * rate)
+        if (freq + split >= 0.45 * rate)
             continue;
 
         const auto amplitude = p.amplitude / (1.0 + std::pow (freq / contactHz, 2.0));
+        const auto tau = decaySeconds (p.ratio);
 
         for (size_t i = 0; i < mid.size(); ++i)
         {
@@ -675,25 +746,35 @@ Voice agogo (const SampleRecipe& entry, double fundamental, std::uint64_t seed)
             auto ring = std::sin (twoPi * freq * t + phase0);
 
             if (p.paired)
-                ring -= std::sin (twoPi * (freq + pairHz) * t + phase0);
+                ring += 0.7 * std::sin (twoPi * (freq + split) * t + phase0);
 
-            const auto v = amplitude * rise (t, 0.0008) * decay (t, p.decaySeconds) * ring;
+            const auto v = amplitude * rise (t, 0.0008) * (p.ratio < 1.1 ? decay (t, tau) : prompt * decay (t, 0.006) + (1.0 - prompt) * decay (t, tau)) * ring;
             mid[i] += v;
             side[i] += lean * v;
         }
     }
 
-    // The hand closes on the bell: the ring falls by 25 dB within 30 ms.
+    // The hand closes on the bell in the last 50 ms: the ring falls by 35 dB within 35 ms.
     for (size_t i = 0; i < mid.size(); ++i)
     {
-        const auto held = 1.0 - (1.0 - std::pow (10.0, -25.0 / 20.0)) * smoothStep (((double) i / rate - 0.105) / 0.030);
+        const auto held = 1.0 - (1.0 - std::pow (10.0, -35.0 / 20.0)) * smoothStep (((double) i / rate - (length - 0.050)) / 0.035);
         mid[i] *= held;
         side[i] *= held;
     }
 
-    // The wooden stick's click on the metal, over within a millisecond.
+    // The wooden stick's click on the metal, over within a millisecond and
+    // louder than any moment of the ring. Its strength is set against the
+    // ring's energy rather than its peak, which depends on how the partials'
+    // phases happen to line up: so the click is the file's peak and the ring
+    // always sits the same distance under it.
     auto click = filtered (noiseBurst (n, rate, 0.0002, 0.0006, random), Biquad::bandPass (rate, 5000.0, 0.8));
-    normalise (click, peakOf (mid));
+    double ringEnergy = 0.0;
+    const auto ringFrames = (size_t) (0.050 * rate);
+
+    for (size_t i = 0; i < ringFrames; ++i)
+        ringEnergy += mid[i] * mid[i];
+
+    normalise (click, clickOverRing * std::sqrt (ringEnergy / (double) ringFrames));
     mixInto (mid, click, 1.0);
 
     return stereo (mid, side);
@@ -716,7 +797,7 @@ Voice cajon (const SampleRecipe& entry)
         body, rate, [] (double t)
         { return 82.0 * (1.0 + 0.12 * decay (t, 0.015)); },
         [] (double t, double phase)
-        { return rise (t, 0.001) * (0.97 * decay (t, 0.024) + 0.03 * decay (t, 0.3)) * std::sin (phase); });
+        { return rise (t, 0.001) * (0.95 * decay (t, 0.024) + 0.05 * decay (t, 0.11)) * std::sin (phase); });
     addModes (body, rate, 1.0, { { 185.0, 0.0875, 0.060 }, { 290.0, 0.075, 0.045 }, { 455.0, 0.0625, 0.036 }, { 690.0, 0.045, 0.027 }, { 1010.0, 0.03, 0.021 }, { 1480.0, 0.02, 0.0165 } }, { 0.02, 0.01 }, 0.0006, random);
 
     // The slap of the palm: broad, short, its weight in the middle.
@@ -748,7 +829,7 @@ Voice cajon (const SampleRecipe& entry)
 
     normalise (body, 1.0);
 
-    auto room = roomTail (body, rate, 0.35, 0.12, 0xCA9);
+    auto room = roomTail (body, rate, 0.22, 0.12, 0xCA9);
 
     for (size_t i = 0; i < body.size(); ++i)
     {
@@ -813,10 +894,10 @@ Voice synthesise (const SampleRecipe& entry)
         return shaker (entry);
 
     if (name == "cuica1.wav")
-        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.105, 3.0, 6.0, 13.0, 8.5, 0xC1 });
+        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.55, 1, 2.0, 0.25, 0.013, 13.0, 7.6, 0xC1 });
 
     if (name == "cuica2.wav")
-        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.12, 4.0, 7.0, 13.0, 9.0, 0xC2 });
+        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.55, 1, 8.0, 0.29, 0.020, 13.0, 7.0, 0xC2 });
 
     if (name == "crash.wav")
         return crash (entry);

@@ -222,6 +222,14 @@ inline double levelDb (const Samples& env, size_t i)
     return toDb (env[std::min (i, env.size() - 1)] / env[peakIndex (env)]);
 }
 
+/** The first index at which the envelope comes within dB of its peak. */
+inline size_t firstIndexAbove (const Samples& env, double db)
+{
+    const auto threshold = env[peakIndex (env)] * std::pow (10.0, db / 20.0);
+    return (size_t) std::distance (env.begin(), std::find_if (env.begin(), env.end(), [threshold] (double e)
+                                                              { return e >= threshold; }));
+}
+
 /** The last index at which the envelope is still within dB of its peak. */
 inline size_t lastIndexAbove (const Samples& env, double db)
 {
@@ -243,10 +251,7 @@ inline double decayTime (const Samples& env, double rate, double db)
 /** Seconds from the first rise within dB of the peak to the final fall below it. */
 inline double timeAbove (const Samples& env, double rate, double db)
 {
-    const auto threshold = env[peakIndex (env)] * std::pow (10.0, db / 20.0);
-    const auto first = (size_t) std::distance (env.begin(), std::find_if (env.begin(), env.end(), [threshold] (double e)
-                                                                          { return e >= threshold; }));
-    return (double) (lastIndexAbove (env, db) - first) / rate;
+    return (double) (lastIndexAbove (env, db) - firstIndexAbove (env, db)) / rate;
 }
 
 /** The sounding part: from the start until the envelope last lies within 60 dB of its peak. */
@@ -401,9 +406,9 @@ inline double tonalShare (const Samples& x, double rate, size_t from, size_t to)
 
 /** Wiener entropy averaged over 2048-point Hann frames of [from, to), each
     frame weighted by its energy: near 0 for a few partials, towards 0.56 for
-    white noise. Bins from 40 Hz to 16 kHz.
+    white noise. Bins from lowHz to highHz.
 */
-inline double flatness (const Samples& x, double rate, size_t from, size_t to)
+inline double flatness (const Samples& x, double rate, size_t from, size_t to, double lowHz = 40.0, double highHz = 16000.0)
 {
     constexpr size_t frame = 2048, hop = 1024;
     double weighted = 0.0, weights = 0.0;
@@ -414,7 +419,7 @@ inline double flatness (const Samples& x, double rate, size_t from, size_t to)
         double logSum = 0.0, sum = 0.0;
         size_t count = 0;
 
-        for (auto k = s.bin (40.0); k <= s.bin (16000.0); ++k, ++count)
+        for (auto k = s.bin (lowHz); k <= s.bin (highHz); ++k, ++count)
         {
             logSum += std::log (s.power[k] + 1.0e-30);
             sum += s.power[k];
