@@ -14,6 +14,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs="$(nproc)"
+
+# The unit tests need no display. Without one named, JUCE looks for ":0",
+# which may be a virtual display of another run that can go away mid-test:
+# name one that does not exist. The screenshot and end-to-end runs start
+# displays of their own.
+export DISPLAY=":65535"
 scripts/install-deps.sh
 
 echo "=== Formatting"
