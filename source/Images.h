@@ -11,9 +11,15 @@
 //   Images::batback6_png   Images::batback6_pngSize
 #include "ImagesData.h"
 
-#include "EmbeddedSample.h"
-
 #include <array>
+
+//==============================================================================
+/** One embedded sample: its bytes and their count, always read together. */
+struct EmbeddedSample
+{
+    const char* data;
+    int size;
+};
 
 namespace Images
 {

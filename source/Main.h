@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "EmbeddedSample.h"
+#include "Images.h"
 #include "MenuItems.h"
 #include "PluginParameters.h"
 #include "RelaxedAtomic.h"
@@ -31,9 +31,8 @@ struct Mending;
     Its operations live in files named for their concern: the shell (Main.cpp;
     createEditor is made with the editor, in PluginEditor.cpp),
     what each track plays (TrackSounds.cpp), the audio thread's work
-    (BlockProcessing.cpp), the menus (Menus.cpp), the note tables
-    (NoteTables.cpp), instrument and note choice (InstrumentAndNoteChoice.cpp),
-    the user kits (UserKits.cpp) and the saved state (ProcessorState.cpp).
+    (BlockProcessing.cpp), the menus with the note names and instrument and
+    note choice (Menus.cpp), the user kits (UserKits.cpp) and the saved state (ProcessorState.cpp).
 
     Threads: "message" is JUCE's message thread, "audio" the thread that calls
     processBlock. Members marked for both are read and written whole (atomics)
@@ -169,7 +168,7 @@ public:
     juce::Label& instrumentLabelForTrack (int track) { return instrumentLabels[instrumentLabelIndexForTrack (track)]; }
 
     //==============================================================================
-    // Instrument and note choice (InstrumentAndNoteChoice.cpp). Message thread.
+    // Instrument and note choice (Menus.cpp). Message thread.
 
     /** Shows instrumentMenu for the track in instrumentTrack; an item that names
         an embedded sample becomes that track's instrument: its key on its
@@ -184,7 +183,7 @@ public:
     */
     void changenote();
 
-    /** The name of a MIDI note from noteNames; empty outside 36 to 83 (NoteTables.cpp). */
+    /** The name of a MIDI note from noteNames; empty outside 36 to 83. */
     juce::String noteNameFor (int note) const;
 
     //==============================================================================
@@ -376,7 +375,7 @@ private:
     //==============================================================================
     // Construction steps, in the order the constructor runs them.
 
-    /** Fills defaultNotes (from the kit table) and noteNames (NoteTables.cpp). */
+    /** Fills defaultNotes (from the kit table) and noteNames (Menus.cpp). */
     void fillNoteTables();
 
     /** Fills the instrument menu, its submenus, the factory-kit menu and the note menu. */

@@ -1,9 +1,0 @@
-#include "DebugLines.h"
-
-#include <cstdio>
-
-void DebugLines::write (const char* line)
-{
-    std::fputs (line, stdout);
-    std::fflush (stdout);
-}
