@@ -5,6 +5,7 @@
 #include "Tracks.h"
 
 #include <array>
+#include <iterator>
 
 /** Where everything stands in the editor's window, in window coordinates, and
     the captions' and kit buttons' looks: the one home of the editor's
@@ -129,10 +130,7 @@ inline juce::Rectangle<int> labelBounds (const Pad& pad) { return { pad.labelX, 
 // The track strip: every track's control of one kind shares one place, and
 // only the selected track's strip shows.
 
-/** The thirteen controls of a track strip, in the order a strip is shown:
-    mute comes last because the instrument button's text is brought up to
-    date just before it.
-*/
+/** The controls of a track strip, one of each per track. */
 enum class StripPart
 {
     volume,
@@ -150,30 +148,31 @@ enum class StripPart
     mute
 };
 
-constexpr int numStripParts = 13;
-
 struct StripPlacement
 {
     StripPart id;
+    const char* name; // as the layout dump names it
     Box bounds;
 };
 
-/** In the order the layout pass places them. */
+/** Every strip control's place, in the order the layout pass places them. */
 inline constexpr StripPlacement stripPlacements[] = {
-    { StripPart::volume, { 355, 15, 15, height - 578 } }, // ends 578 above the window's bottom edge
-    { StripPart::pitch, { 380, 35, 50, 50 } },
-    { StripPart::pan, { 430, 35, 50, 50 } },
-    { StripPart::reverb, { 490, 35, 50, 50 } },
-    { StripPart::lowPass, { 540, 35, 50, 50 } },
-    { StripPart::highPass, { 590, 35, 50, 50 } },
-    { StripPart::instrumentButton, { 440, 11, 100, 30 } },
-    { StripPart::mute, { 388, 12, 10, 10 } },
-    { StripPart::effects, { 614, 12, 10, 10 } },
-    { StripPart::highPassOn, { 584, 63, 8, 8 } },
-    { StripPart::lowPassOn, { 534, 63, 8, 8 } },
-    { StripPart::reverbOn, { 484, 63, 8, 8 } },
-    { StripPart::noteButton, { 543, 11, 60, 31 } },
+    { StripPart::volume, "volume", { 355, 15, 15, height - 578 } }, // ends 563 above the window's bottom edge
+    { StripPart::pitch, "pitch", { 380, 35, 50, 50 } },
+    { StripPart::pan, "pan", { 430, 35, 50, 50 } },
+    { StripPart::reverb, "reverb", { 490, 35, 50, 50 } },
+    { StripPart::lowPass, "lowPass", { 540, 35, 50, 50 } },
+    { StripPart::highPass, "highPass", { 590, 35, 50, 50 } },
+    { StripPart::instrumentButton, "instrumentButton", { 440, 11, 100, 30 } },
+    { StripPart::mute, "mute", { 388, 12, 10, 10 } },
+    { StripPart::effects, "effects", { 614, 12, 10, 10 } },
+    { StripPart::highPassOn, "highPassOn", { 584, 63, 8, 8 } },
+    { StripPart::lowPassOn, "lowPassOn", { 534, 63, 8, 8 } },
+    { StripPart::reverbOn, "reverbOn", { 484, 63, 8, 8 } },
+    { StripPart::noteButton, "noteButton", { 543, 11, 60, 31 } },
 };
+
+constexpr int numStripParts = (int) std::size (stripPlacements);
 
 inline Box stripBox (StripPart part) { return entryFor (stripPlacements, part).bounds; }
 

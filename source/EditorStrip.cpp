@@ -66,11 +66,15 @@ struct ToggleStyle
 {
     juce::Colour onColour;
     bool outlined; // transparent fill with a white outline while off
+
+    // How the starting state is set: before the editor listens, so only the
+    // binding hears of it; mute's is shown without telling anyone.
+    juce::NotificationType startNotification;
 };
 
-const ToggleStyle muteStyle { juce::Colours::red, true };
-const ToggleStyle effectsStyle { juce::Colours::limegreen, true };
-const ToggleStyle filterOrReverbOnStyle { juce::Colours::red, false };
+const ToggleStyle muteStyle { juce::Colours::red, true, juce::dontSendNotification };
+const ToggleStyle effectsStyle { juce::Colours::limegreen, true, juce::sendNotification };
+const ToggleStyle filterOrReverbOnStyle { juce::Colours::red, false, juce::sendNotification };
 
 void styleToggle (juce::TextButton& toggle, const ToggleStyle& entry)
 {
@@ -85,6 +89,103 @@ void styleToggle (juce::TextButton& toggle, const ToggleStyle& entry)
     toggle.setClickingTogglesState (true);
 }
 
+//==============================================================================
+// The strip's families, in the order their controls are added.
+using Family = Editor::StripFamily;
+using Style = Editor::StripStyle;
+
+constexpr Family knob (StripPart part, const char* idWord, Style style, juce::Slider (Editor::*knobs)[numTracks],
+                       const KnobRange& range, RelaxedAtomic<float> (PluginParameters::*field)[numTracks])
+{
+    return { part, idWord, style, knobs, nullptr, nullptr, &range, field, nullptr, nullptr };
+}
+
+constexpr Family knob (StripPart part, const char* idWord, Style style, juce::Slider (Editor::*knobs)[numTracks],
+                       const KnobRange& range, RelaxedAtomic<int> (PluginParameters::*field)[numTracks])
+{
+    return { part, idWord, style, knobs, nullptr, nullptr, &range, nullptr, field, nullptr };
+}
+
+constexpr Family toggle (StripPart part, const char* idWord, Style style, juce::TextButton (Editor::*toggles)[numTracks],
+                         RelaxedAtomic<bool> (PluginParameters::*field)[numTracks])
+{
+    return { part, idWord, style, nullptr, toggles, nullptr, nullptr, nullptr, nullptr, field };
+}
+
+constexpr Family processorButton (StripPart part, Style style, juce::TextButton (MultiOutSynth::*buttons)[numTracks])
+{
+    return { part, nullptr, style, nullptr, nullptr, buttons, nullptr, nullptr, nullptr, nullptr };
+}
+
+using P = PluginParameters;
+
+constexpr std::array<Family, Editor::numStripParts> families { {
+    knob (StripPart::pitch, "pitch", Style::pitch, &Editor::pitchSliders, P::pitRange, &P::pit),
+    knob (StripPart::pan, "pan", Style::pan, &Editor::panSliders, P::pannRange, &P::pann),
+    knob (StripPart::highPass, "high", Style::filter, &Editor::highSliders, P::highRange, &P::high),
+    knob (StripPart::lowPass, "notch", Style::filter, &Editor::notchSliders, P::notchRange, &P::notch),
+    knob (StripPart::reverb, "rev", Style::reverb, &Editor::revSliders, P::revRange, &P::rev),
+    knob (StripPart::volume, "vol", Style::volume, &Editor::volumeSliders, P::volRange, &P::vol),
+    processorButton (StripPart::instrumentButton, Style::instrumentButton, &MultiOutSynth::instrumentButtons),
+    toggle (StripPart::mute, "ismu", Style::mute, &Editor::muteButtons, &P::ismu),
+    toggle (StripPart::effects, "ef", Style::effects, &Editor::fxButtons, &P::eff),
+    toggle (StripPart::highPassOn, "hpf", Style::filterOrReverbOn, &Editor::hpfButtons, &P::isHi),
+    toggle (StripPart::lowPassOn, "lpf", Style::filterOrReverbOn, &Editor::lpfButtons, &P::isNo),
+    toggle (StripPart::reverbOn, "revon", Style::filterOrReverbOn, &Editor::revOnButtons, &P::isRev),
+    processorButton (StripPart::noteButton, Style::noteButton, &MultiOutSynth::noteButtons),
+} };
+
+const Family& familyOf (StripPart part)
+{
+    for (const auto& family : families)
+        if (family.part == part)
+            return family;
+
+    jassertfalse;
+    return families.front();
+}
+
+const SliderStyle& sliderStyleFor (Style style)
+{
+    switch (style)
+    {
+        case Style::volume:
+            return volumeStyle;
+        case Style::pitch:
+            return pitchStyle;
+        case Style::pan:
+            return panStyle;
+        case Style::filter:
+            return filterStyle;
+        default:
+            break;
+    }
+
+    jassert (style == Style::reverb);
+    return revStyle;
+}
+
+const ToggleStyle& toggleStyleFor (Style style)
+{
+    switch (style)
+    {
+        case Style::mute:
+            return muteStyle;
+        case Style::effects:
+            return effectsStyle;
+        default:
+            break;
+    }
+
+    jassert (style == Style::filterOrReverbOn);
+    return filterOrReverbOnStyle;
+}
+
+const KnobRange& knobRangeFor (const Family& family, int track)
+{
+    return family.part == StripPart::reverb && track == 1 ? firstTrackReverbKnobRange : *family.range;
+}
+
 void hideUnlessFirst (juce::Component& control, int track)
 {
     if (track != 1)
@@ -93,6 +194,12 @@ void hideUnlessFirst (juce::Component& control, int track)
 } // namespace
 
 //==============================================================================
+const std::array<NewProject2AudioProcessorEditor::StripFamily, NewProject2AudioProcessorEditor::numStripParts>&
+    NewProject2AudioProcessorEditor::stripFamilies()
+{
+    return families;
+}
+
 void NewProject2AudioProcessorEditor::addSliders()
 {
     auto addSlider = [this] (juce::Slider& slider, const SliderStyle& entry, const KnobRange& range, int track, double startValue)
@@ -128,88 +235,70 @@ void NewProject2AudioProcessorEditor::addSliders()
         slider.addListener (this);
     };
 
-    for (int track = 1; track <= numTracks; ++track)
+    auto addKnob = [&] (const StripFamily& family, int track)
     {
         const auto i = (size_t) track - 1;
-        addSlider (pitchSliders[i], pitchStyle, PluginParameters::pitRange, track, (double) parameters.pit[i].load());
-        listenTo (pitchSliders[i], { nullptr, &parameters.pit[i] });
-        hideUnlessFirst (pitchSliders[i], track);
-    }
+        auto& slider = (this->*family.knobs)[i];
+        const SliderField field { family.realField != nullptr ? &(parameters.*family.realField)[i] : nullptr,
+                                  family.wholeField != nullptr ? &(parameters.*family.wholeField)[i] : nullptr };
+        const auto startValue = field.real != nullptr ? (double) field.real->load() : (double) field.whole->load();
 
-    for (int track = 1; track <= numTracks; ++track)
+        addSlider (slider, sliderStyleFor (family.style), knobRangeFor (family, track), track, startValue);
+        listenTo (slider, field);
+        hideUnlessFirst (slider, track);
+    };
+
+    for (auto family = families.begin(); family != families.end(); ++family)
     {
-        const auto i = (size_t) track - 1;
-        addSlider (panSliders[i], panStyle, PluginParameters::pannRange, track, parameters.pann[i]);
-        listenTo (panSliders[i], { &parameters.pann[i], nullptr });
-        hideUnlessFirst (panSliders[i], track);
-    }
+        if (family->knobs == nullptr)
+            continue;
 
-    for (int track = 1; track <= numTracks; ++track)
-    {
-        const auto i = (size_t) track - 1;
-        addSlider (highSliders[i], filterStyle, PluginParameters::highRange, track, parameters.high[i]);
-        listenTo (highSliders[i], { &parameters.high[i], nullptr });
-        hideUnlessFirst (highSliders[i], track);
+        // The master knob comes just before the faders.
+        if (family->part == StripPart::volume)
+        {
+            addSlider (levelSlider, levelStyle, masterKnobRange, 1, parameters.level);
+            listenTo (levelSlider, { &parameters.level, nullptr });
+        }
 
-        addSlider (notchSliders[i], filterStyle, PluginParameters::notchRange, track, parameters.notch[i]);
-        listenTo (notchSliders[i], { &parameters.notch[i], nullptr });
-        hideUnlessFirst (notchSliders[i], track);
-    }
+        // A track's two filter knobs are added together.
+        const auto next = std::next (family);
+        const auto withNext = family->style == StripStyle::filter && next != families.end() && next->style == StripStyle::filter;
 
-    for (int track = 1; track <= numTracks; ++track)
-    {
-        const auto i = (size_t) track - 1;
-        addSlider (revSliders[i], revStyle, track == 1 ? firstTrackReverbKnobRange : PluginParameters::revRange, track, parameters.rev[i]);
-        listenTo (revSliders[i], { &parameters.rev[i], nullptr });
-        hideUnlessFirst (revSliders[i], track);
-    }
+        for (int track = 1; track <= numTracks; ++track)
+        {
+            addKnob (*family, track);
 
-    addSlider (levelSlider, levelStyle, masterKnobRange, 1, parameters.level);
-    listenTo (levelSlider, { &parameters.level, nullptr });
+            if (withNext)
+                addKnob (*next, track);
+        }
 
-    for (int track = 1; track <= numTracks; ++track)
-    {
-        const auto i = (size_t) track - 1;
-        addSlider (volumeSliders[i], volumeStyle, PluginParameters::volRange, track, parameters.vol[i]);
-        hideUnlessFirst (volumeSliders[i], track);
-    }
-
-    for (int track = 1; track <= numTracks; ++track)
-    {
-        const auto i = (size_t) track - 1;
-        listenTo (volumeSliders[i], { &parameters.vol[i], nullptr });
+        if (withNext)
+            family = next;
     }
 }
 
 void NewProject2AudioProcessorEditor::addStripToggles()
 {
-    // Each toggle gets its starting state before the editor listens, so only
-    // its binding hears of it; mute's is shown without telling anyone.
-    auto addToggle = [this] (juce::TextButton& toggle, const ToggleStyle& entry, RelaxedAtomic<bool>& field,
-                             juce::NotificationType notification, int track)
+    for (const auto& family : families)
     {
-        styleToggle (toggle, entry);
-        toggle.setToggleState (field, notification);
-        addAndMakeVisible (toggle);
-        toggleFields[&toggle] = &field;
-        toggle.addListener (this);
-        hideUnlessFirst (toggle, track);
-    };
+        if (family.toggles == nullptr)
+            continue;
 
-    for (int track = 1; track <= numTracks; ++track)
-        addToggle (muteButtons[track - 1], muteStyle, parameters.ismu[track - 1], juce::dontSendNotification, track);
+        const auto& style = toggleStyleFor (family.style);
 
-    for (int track = 1; track <= numTracks; ++track)
-        addToggle (fxButtons[track - 1], effectsStyle, parameters.eff[track - 1], juce::sendNotification, track);
+        for (int track = 1; track <= numTracks; ++track)
+        {
+            auto& toggle = (this->*family.toggles)[track - 1];
+            auto& field = (parameters.*family.switchField)[track - 1];
 
-    for (int track = 1; track <= numTracks; ++track)
-        addToggle (hpfButtons[track - 1], filterOrReverbOnStyle, parameters.isHi[track - 1], juce::sendNotification, track);
-
-    for (int track = 1; track <= numTracks; ++track)
-        addToggle (lpfButtons[track - 1], filterOrReverbOnStyle, parameters.isNo[track - 1], juce::sendNotification, track);
-
-    for (int track = 1; track <= numTracks; ++track)
-        addToggle (revOnButtons[track - 1], filterOrReverbOnStyle, parameters.isRev[track - 1], juce::sendNotification, track);
+            styleToggle (toggle, style);
+            toggle.setToggleState (field, style.startNotification);
+            addAndMakeVisible (toggle);
+            toggleFields[&toggle] = &field;
+            toggle.addListener (this);
+            hideUnlessFirst (toggle, track);
+        }
+    }
 }
 
 //==============================================================================
@@ -224,45 +313,23 @@ juce::Component& NewProject2AudioProcessorEditor::stripControl (StripPart part, 
 {
     jassert (track >= 1 && track <= numTracks);
     const auto index = (size_t) juce::jlimit (1, numTracks, track) - 1;
+    const auto& family = familyOf (part);
 
-    switch (part)
-    {
-        case StripPart::volume:
-            return volumeSliders[index];
-        case StripPart::pitch:
-            return pitchSliders[index];
-        case StripPart::pan:
-            return panSliders[index];
-        case StripPart::noteButton:
-            return processorRef.noteButtons[index];
-        case StripPart::instrumentButton:
-            return processorRef.instrumentButtons[index];
-        case StripPart::reverb:
-            return revSliders[index];
-        case StripPart::reverbOn:
-            return revOnButtons[index];
-        case StripPart::effects:
-            return fxButtons[index];
-        case StripPart::highPass:
-            return highSliders[index];
-        case StripPart::lowPass:
-            return notchSliders[index];
-        case StripPart::lowPassOn:
-            return lpfButtons[index];
-        case StripPart::highPassOn:
-            return hpfButtons[index];
-        case StripPart::mute:
-            break;
-    }
+    if (family.knobs != nullptr)
+        return (this->*family.knobs)[index];
 
-    return muteButtons[index];
+    if (family.toggles != nullptr)
+        return (this->*family.toggles)[index];
+
+    return (processorRef.*family.processorButtons)[index];
 }
 
 void NewProject2AudioProcessorEditor::showStrip (int track)
 {
-    for (int part = 0; part < numStripParts; ++part)
-        if ((StripPart) part != StripPart::mute)
-            stripControl ((StripPart) part, track).setVisible (true);
+    // Mute comes last: the instrument button's text is brought up to date just before it.
+    for (const auto& family : families)
+        if (family.part != StripPart::mute)
+            stripControl (family.part, track).setVisible (true);
 
     const auto index = (size_t) juce::jlimit (1, numTracks, track) - 1;
     processorRef.instrumentButtons[index].setButtonText (processorRef.instrumentKeys[index]);
@@ -273,8 +340,8 @@ void NewProject2AudioProcessorEditor::showStrip (int track)
 void NewProject2AudioProcessorEditor::setInvi()
 {
     for (int track = 1; track <= numTracks; ++track)
-        for (int part = 0; part < numStripParts; ++part)
-            stripControl ((StripPart) part, track).setVisible (false);
+        for (const auto& family : families)
+            stripControl (family.part, track).setVisible (false);
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include "PluginParameters.h"
 #include "UserNotices.h"
 
+#include <array>
 #include <unordered_map>
 
 //==============================================================================
@@ -42,6 +43,44 @@ public:
     //==============================================================================
     using StripPart = EditorLayout::StripPart;
     static constexpr int numStripParts = EditorLayout::numStripParts;
+
+    /** How a family of strip controls looks and starts. */
+    enum class StripStyle
+    {
+        volume,
+        pitch,
+        pan,
+        filter,
+        reverb,
+        mute,
+        effects,
+        filterOrReverbOn,
+        instrumentButton,
+        noteButton
+    };
+
+    /** One family of the track strip: a control for every track, all in one
+        place of the layout. A knob or switch is bound to the parameter family
+        whose ID word it names and writes that family's value field; an
+        instrument or note button belongs to the processor and has neither.
+        Exactly one of the three control arrays is set.
+    */
+    struct StripFamily
+    {
+        StripPart part;
+        const char* idWord;
+        StripStyle style;
+        juce::Slider (NewProject2AudioProcessorEditor::*knobs)[numTracks];
+        juce::TextButton (NewProject2AudioProcessorEditor::*toggles)[numTracks];
+        juce::TextButton (MultiOutSynth::*processorButtons)[numTracks];
+        const PluginParameters::Range* range;
+        RelaxedAtomic<float> (PluginParameters::*realField)[numTracks];
+        RelaxedAtomic<int> (PluginParameters::*wholeField)[numTracks];
+        RelaxedAtomic<bool> (PluginParameters::*switchField)[numTracks];
+    };
+
+    /** The strip's families, in the order their controls are added. */
+    static const std::array<StripFamily, numStripParts>& stripFamilies();
 
     /** One control of a track's strip (track 1 to 20), editor- or processor-owned. */
     juce::Component& stripControl (StripPart part, int track);

@@ -13,21 +13,16 @@ using support::idOfItem;
 
 namespace
 {
-constexpr StripPart allStripParts[] = {
-    StripPart::volume,
-    StripPart::pitch,
-    StripPart::pan,
-    StripPart::noteButton,
-    StripPart::instrumentButton,
-    StripPart::reverb,
-    StripPart::reverbOn,
-    StripPart::effects,
-    StripPart::highPass,
-    StripPart::lowPass,
-    StripPart::lowPassOn,
-    StripPart::highPassOn,
-    StripPart::mute,
-};
+/** Every part of a strip, as the editor's strip table lists them. */
+std::vector<StripPart> allStripParts()
+{
+    std::vector<StripPart> parts;
+
+    for (const auto& family : Editor::stripFamilies())
+        parts.push_back (family.part);
+
+    return parts;
+}
 
 /** Counts every value change that reaches a slider's listeners. */
 struct SliderSpy : public juce::Slider::Listener
@@ -179,7 +174,7 @@ TEST_F (EditorTest, OpensWithTheMasterKnobTrackOnesStripAndTheKitColumnAtRest)
 {
     auto& e = openEditor();
 
-    for (auto part : allStripParts)
+    for (auto part : allStripParts())
     {
         EXPECT_TRUE (e.stripControl (part, 1).isVisible()) << "part " << (int) part;
 
@@ -225,7 +220,7 @@ TEST_F (EditorTest, EveryTracksStripShowsEachControlInOnePlace)
 {
     auto& e = openEditor();
 
-    for (auto part : allStripParts)
+    for (auto part : allStripParts())
     {
         const auto place = e.stripControl (part, 1).getBounds();
         EXPECT_FALSE (place.isEmpty()) << "part " << (int) part;
@@ -475,7 +470,7 @@ TEST_F (EditorTest, ASecondEditorShowsTrackOneWhicheverStripWasShownBefore)
     {
         auto& first = openEditor();
 
-        for (auto part : allStripParts)
+        for (auto part : allStripParts())
         {
             first.stripControl (part, 1).setVisible (false);
             first.stripControl (part, 9).setVisible (true);
@@ -487,7 +482,7 @@ TEST_F (EditorTest, ASecondEditorShowsTrackOneWhicheverStripWasShownBefore)
 
     auto& second = openEditor();
 
-    for (auto part : allStripParts)
+    for (auto part : allStripParts())
     {
         EXPECT_TRUE (second.stripControl (part, 1).isVisible());
         EXPECT_FALSE (second.stripControl (part, 9).isVisible());

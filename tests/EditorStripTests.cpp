@@ -240,38 +240,41 @@ TEST_F (EditorTest, SwitchesAndButtonsHaveTheirLooksAndStartingStates)
 
     auto& e = openEditor();
 
-    struct ToggleGroup
+    struct ToggleLook
     {
-        const char* name;
-        juce::TextButton* toggles;
         juce::Colour onColour;
         bool outlined;
     };
 
-    const ToggleGroup groups[] = {
-        { "mute", e.muteButtons, juce::Colours::red, true },
-        { "effects", e.fxButtons, juce::Colours::limegreen, true },
-        { "hpf", e.hpfButtons, juce::Colours::red, false },
-        { "lpf", e.lpfButtons, juce::Colours::red, false },
-        { "revon", e.revOnButtons, juce::Colours::red, false },
+    const std::map<juce::String, ToggleLook> looks {
+        { "ismu", { juce::Colours::red, true } },
+        { "ef", { juce::Colours::limegreen, true } },
+        { "hpf", { juce::Colours::red, false } },
+        { "lpf", { juce::Colours::red, false } },
+        { "revon", { juce::Colours::red, false } },
     };
 
     const juce::TextButton defaultLook;
 
-    for (const auto& group : groups)
+    for (const auto& family : controlFamilies())
     {
+        if (! family.isToggle)
+            continue;
+
+        const auto& look = looks.at (family.idPrefix);
+
         for (int track = 1; track <= numTracks; ++track)
         {
-            auto& t = group.toggles[track - 1];
-            SCOPED_TRACE (juce::String (group.name) + " " + juce::String (track));
+            auto& t = dynamic_cast<juce::TextButton&> (family.control (e, track));
+            SCOPED_TRACE (idFor (family, track));
 
             EXPECT_TRUE (t.getClickingTogglesState());
             EXPECT_TRUE (t.getButtonText().isEmpty());
-            EXPECT_EQ (t.findColour (juce::TextButton::buttonOnColourId), group.onColour);
+            EXPECT_EQ (t.findColour (juce::TextButton::buttonOnColourId), look.onColour);
             EXPECT_EQ (t.findColour (juce::TextButton::buttonColourId),
-                       group.outlined ? juce::Colours::transparentWhite : defaultLook.findColour (juce::TextButton::buttonColourId));
+                       look.outlined ? juce::Colours::transparentWhite : defaultLook.findColour (juce::TextButton::buttonColourId));
             EXPECT_EQ (t.findColour (juce::ComboBox::outlineColourId),
-                       group.outlined ? juce::Colours::white : defaultLook.findColour (juce::ComboBox::outlineColourId));
+                       look.outlined ? juce::Colours::white : defaultLook.findColour (juce::ComboBox::outlineColourId));
         }
     }
 

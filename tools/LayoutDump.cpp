@@ -18,41 +18,6 @@ juce::var boxValue (juce::Rectangle<int> r)
 
 juce::var boxValue (const Box& box) { return boxValue (box.toRectangle()); }
 
-const char* nameOf (StripPart part)
-{
-    switch (part)
-    {
-        case StripPart::volume:
-            return "volume";
-        case StripPart::pitch:
-            return "pitch";
-        case StripPart::pan:
-            return "pan";
-        case StripPart::noteButton:
-            return "noteButton";
-        case StripPart::instrumentButton:
-            return "instrumentButton";
-        case StripPart::reverb:
-            return "reverb";
-        case StripPart::reverbOn:
-            return "reverbOn";
-        case StripPart::effects:
-            return "effects";
-        case StripPart::highPass:
-            return "highPass";
-        case StripPart::lowPass:
-            return "lowPass";
-        case StripPart::lowPassOn:
-            return "lowPassOn";
-        case StripPart::highPassOn:
-            return "highPassOn";
-        case StripPart::mute:
-            return "mute";
-    }
-
-    return "?";
-}
-
 const char* nameOf (CaptionId id)
 {
     switch (id)
@@ -190,7 +155,7 @@ juce::String layoutAsJson()
     auto* strip = new juce::DynamicObject();
 
     for (const auto& placement : stripPlacements)
-        strip->setProperty (nameOf (placement.id), boxValue (placement.bounds));
+        strip->setProperty (placement.name, boxValue (placement.bounds));
 
     root->setProperty ("strip", strip);
 

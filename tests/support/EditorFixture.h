@@ -133,42 +133,44 @@ protected:
 };
 
 //==============================================================================
-/** The twelve families of bound controls, with the field each one mirrors. */
+/** A family of bound strip controls, as the editor's strip table gives it,
+    with the field each control mirrors.
+*/
 struct Family
 {
+    const Editor::StripFamily& strip;
     const char* idPrefix;
-    juce::Component& (*control) (Editor&, int track);
-    float (*field) (PluginParameters&, int track);
     bool isToggle;
+
+    juce::Component& control (Editor& e, int track) const { return e.stripControl (strip.part, track); }
+
+    float field (PluginParameters& p, int track) const
+    {
+        const auto i = (size_t) track - 1;
+
+        if (strip.realField != nullptr)
+            return (p.*strip.realField)[i].load();
+
+        if (strip.wholeField != nullptr)
+            return (float) (p.*strip.wholeField)[i].load();
+
+        return (p.*strip.switchField)[i].load() ? 1.0f : 0.0f;
+    }
 };
 
-/** A family from the editor's array of controls and the parameters' array of fields. */
-template <auto controls, auto fields>
-Family familyOf (const char* idPrefix, bool isToggle)
-{
-    return { idPrefix,
-             [] (Editor& e, int track) -> juce::Component&
-             { return (e.*controls)[track - 1]; },
-             [] (PluginParameters& p, int track)
-             { return (float) (p.*fields)[track - 1].load(); },
-             isToggle };
-}
-
+/** The strip's knobs and switches: every family but the processor's buttons. */
 inline const std::vector<Family>& controlFamilies()
 {
-    static const std::vector<Family> families {
-        familyOf<&Editor::pitchSliders, &PluginParameters::pit> ("pitch", false),
-        familyOf<&Editor::panSliders, &PluginParameters::pann> ("pan", false),
-        familyOf<&Editor::highSliders, &PluginParameters::high> ("high", false),
-        familyOf<&Editor::notchSliders, &PluginParameters::notch> ("notch", false),
-        familyOf<&Editor::revSliders, &PluginParameters::rev> ("rev", false),
-        familyOf<&Editor::volumeSliders, &PluginParameters::vol> ("vol", false),
-        familyOf<&Editor::fxButtons, &PluginParameters::eff> ("ef", true),
-        familyOf<&Editor::hpfButtons, &PluginParameters::isHi> ("hpf", true),
-        familyOf<&Editor::lpfButtons, &PluginParameters::isNo> ("lpf", true),
-        familyOf<&Editor::revOnButtons, &PluginParameters::isRev> ("revon", true),
-        familyOf<&Editor::muteButtons, &PluginParameters::ismu> ("ismu", true),
-    };
+    static const std::vector<Family> families = []
+    {
+        std::vector<Family> bound;
+
+        for (const auto& strip : Editor::stripFamilies())
+            if (strip.idWord != nullptr)
+                bound.push_back ({ strip, strip.idWord, strip.toggles != nullptr });
+
+        return bound;
+    }();
 
     return families;
 }
