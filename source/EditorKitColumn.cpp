@@ -3,7 +3,6 @@
 // three states (normal, naming, delete prompt), shown by showKitColumn.
 #include "PluginEditor.h"
 
-#include "KitTables.h"
 #include "StoredText.h"
 
 namespace
@@ -149,17 +148,7 @@ void NewProject2AudioProcessorEditor::saveUserKit()
 
 void NewProject2AudioProcessorEditor::loadFactoryKit()
 {
-    auto& synth = processorRef;
-
-    if (synth.showMenu (synth.factoryKitMenu) == KitTables::slowSambaMenuId)
-    {
-        for (int j = 0; j < numTracks; ++j)
-            synth.instrumentKeys[j] = KitTables::slowSambaKeys[j];
-
-        synth.kitNameLabel.setText (KitTables::slowSambaName, juce::dontSendNotification);
-    }
-
-    synth.trackPlay();
+    processorRef.applyFactoryKit (processorRef.showMenu (processorRef.factoryKitMenu));
 }
 
 void NewProject2AudioProcessorEditor::loadUserKit()
@@ -168,26 +157,7 @@ void NewProject2AudioProcessorEditor::loadUserKit()
     reloadUserKits (synth);
 
     synth.userKitChoice = synth.showMenu (synth.userKitMenu);
-    const auto choice = synth.userKitChoice;
-
-    // Only a kit the menu lists: an unused slot holds no kit, just empty keys and note 0.
-    if (choice < 1 || choice > synth.userKits.count())
-        return;
-
-    const auto slot = choice - 1;
-
-    for (int j = 0; j < numTracks; ++j)
-    {
-        synth.instrumentKeys[j] = synth.userKitInstruments[slot][j];
-
-        // A hand-edited file may hold anything; a track keeps its trigger note
-        // rather than take one that is no MIDI note.
-        if (StoredText::isTriggerNote (synth.userKitNotes[slot][j]))
-            synth.userNotes[j] = synth.userKitNotes[slot][j];
-    }
-
-    synth.trackPlay();
-    synth.kitNameLabel.setText (synth.userKitNames[slot], juce::dontSendNotification);
+    synth.applyUserKit (synth.userKitChoice);
 }
 
 void NewProject2AudioProcessorEditor::deleteUserKit()
@@ -202,7 +172,7 @@ void NewProject2AudioProcessorEditor::deleteUserKit()
 
     synth.userKitChoice = synth.showMenu (synth.userKitMenu);
     const auto slot = synth.userKitChoice - 1;
-    const auto name = juce::isPositiveAndBelow (slot, MultiOutSynth::numUserKits) ? synth.userKitNames[slot] : juce::String();
+    const auto name = synth.userKits.holdsKit (slot) ? synth.userKitNames[slot] : juce::String();
 
     if (synth.userKits.remove (slot, synth.defaultNotes))
         writeKitStore (synth, "The kit \"" + name + "\" could not be deleted from disk", "It will be back at the next start");

@@ -80,18 +80,9 @@ void NewProject2AudioProcessorEditor::selectTrack (int track)
     if (track < 1 || track > numTracks)
         return;
 
-    const auto i = track - 1;
+    processorRef.playTrack (track);
 
-    // Rebuilt before the note-on, so the hit already sounds at the pitch the knob shows.
-    if (parameters.pit[i] != processorRef.appliedPitch[i])
-    {
-        processorRef.updateReader (track);
-        processorRef.appliedPitch[i] = parameters.pit[i].load();
-    }
-
-    processorRef.keyboardState.noteOn (1, processorRef.activeNotes[i], parameters.vol[i]);
-
-    if (volumeSliders[i].isVisible())
+    if (volumeSliders[track - 1].isVisible())
         return;
 
     processorRef.selectedTrack = track;

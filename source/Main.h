@@ -120,6 +120,26 @@ public:
     */
     void trackPlay();
 
+    /** What a pad does to its track (1 to 20): rebuilds the track's sound
+        when its pitch moved since the sound was built (updateReader, then
+        records the pitch in appliedPitch), then queues the track's trigger
+        note on keyboardState at the track's volume.
+    */
+    void playTrack (int track);
+
+    /** Applies the factory kit a factory-kit menu answer names: "SlowSamba"
+        sets instrumentKeys and the kit name; then, whatever the answer, the
+        kit in instrumentKeys is applied (trackPlay).
+    */
+    void applyFactoryKit (int menuItem);
+
+    /** Applies the user kit a user-kit menu answer names (item k + 1 for slot
+        k), from the copy retrieveKit filled: its instrument keys, the trigger
+        notes that are MIDI notes (StoredText::isTriggerNote), trackPlay, then
+        its name. An answer that names no stored kit changes nothing.
+    */
+    void applyUserKit (int menuItem);
+
     /** Shows instrumentKeys on the instrument labels and buttons, rebuilds all
         twenty tracks (updateReader) and names each track's trigger note on the
         note buttons an editor shows.
@@ -229,7 +249,10 @@ public:
     juce::String noteNames[numNoteNames];
 
     /** The pitch each track's sound was last built with. Written by rebuilds
-        (message thread, or audio thread for a pitch change); read by both.
+        (updateReader on the message thread, the audio thread's fallback for a
+        pitch change) and by playTrack; read by both threads. The pitch field
+        it is compared with, parameters.pit, is written by its parameter's
+        listener, the editor's pitch knobs and a rebuild for a pitch change.
     */
     RelaxedAtomic<int> appliedPitch[numTracks];
 
@@ -452,6 +475,11 @@ private:
         const bool wasDeferred;
         JUCE_DECLARE_NON_COPYABLE (ScopedStateRestore)
     };
+
+    /** True when a track's sound is built for this pitch: the one rule for
+        whether a pitch moved and the sound must be built again.
+    */
+    bool soundIsBuiltFor (int index, int pitch) const noexcept { return appliedPitch[index] == pitch; }
 
     void beginSoundChange (int index) noexcept;
     void endSoundChange (int index) noexcept;

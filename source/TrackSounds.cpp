@@ -1,10 +1,12 @@
-// What each track plays: applying a kit (the default one or any other), and
-// building a track's sound off the audio thread and handing it over.
+// What each track plays: applying a kit (the default one, the factory kit or
+// a user kit), playing a track as its pad does, and building a track's sound
+// off the audio thread and handing it over.
 #include "Main.h"
 
 #include "DebugLines.h"
 #include "Images.h"
 #include "KitTables.h"
+#include "StoredText.h"
 
 namespace
 {
@@ -60,6 +62,60 @@ void MultiOutSynth::trackPlay()
     loadKitArray();
 }
 
+void MultiOutSynth::applyFactoryKit (int menuItem)
+{
+    if (menuItem == KitTables::slowSambaMenuId)
+    {
+        for (int index = 0; index < numTracks; ++index)
+            instrumentKeys[index] = KitTables::slowSambaKeys[index];
+
+        kitNameLabel.setText (KitTables::slowSambaName, juce::dontSendNotification);
+    }
+
+    trackPlay();
+}
+
+void MultiOutSynth::applyUserKit (int menuItem)
+{
+    const auto slot = menuItem - 1;
+
+    // Only a kit the menu lists: an unused slot holds no kit, just empty keys and note 0.
+    if (! userKits.holdsKit (slot))
+        return;
+
+    for (int index = 0; index < numTracks; ++index)
+    {
+        instrumentKeys[index] = userKitInstruments[slot][index];
+
+        // A hand-edited file may hold anything; a track keeps its trigger note
+        // rather than take one that is no MIDI note.
+        if (StoredText::isTriggerNote (userKitNotes[slot][index]))
+            userNotes[index] = userKitNotes[slot][index];
+    }
+
+    trackPlay();
+    kitNameLabel.setText (userKitNames[slot], juce::dontSendNotification);
+}
+
+void MultiOutSynth::playTrack (int track)
+{
+    jassert (track >= 1 && track <= numTracks);
+
+    if (track < 1 || track > numTracks)
+        return;
+
+    const auto index = track - 1;
+
+    // Rebuilt before the note-on, so the hit already sounds at the pitch the knob shows.
+    if (! soundIsBuiltFor (index, parameters.pit[index]))
+    {
+        updateReader (track);
+        appliedPitch[index] = parameters.pit[index].load();
+    }
+
+    keyboardState.noteOn (1, activeNotes[index], parameters.vol[index]);
+}
+
 void MultiOutSynth::loadKitArray()
 {
     for (int track = 1; track <= numTracks; ++track)
@@ -103,7 +159,7 @@ void MultiOutSynth::pitchParameterChanged (int index, float newValue)
 
     const auto pitch = PluginParameters::truncateToInt (newValue);
 
-    if (pitch != appliedPitch[index] || pitch != parameters.pit[index])
+    if (! soundIsBuiltFor (index, pitch) || pitch != parameters.pit[index])
         rebuildOffAudioThread (index, pitch);
 }
 
@@ -209,12 +265,12 @@ std::optional<int> MultiOutSynth::pitchChangedWithoutHandOver (int index) const 
         return std::nullopt;
 
     const int pitch = parameters.pit[index];
-    const int applied = appliedPitch[index];
+    const bool built = soundIsBuiltFor (index, pitch);
     std::atomic_thread_fence (std::memory_order_acquire);
 
     if (soundChangesUnderWay[index].load (std::memory_order_acquire) != 0
         || soundChangesMade[index].load (std::memory_order_relaxed) != changesMade
-        || pitch == applied)
+        || built)
         return std::nullopt;
 
     return pitch;

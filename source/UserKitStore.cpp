@@ -106,12 +106,12 @@ std::optional<int> UserKitStore::add (const juce::String& name,
 
 bool UserKitStore::remove (int slot, const int (&defaultNotes)[Tracks::count])
 {
+    // Only a kit the menu lists: any other slot would shift real kits away.
+    if (! holdsKit (slot))
+        return false;
+
     // Counted before the kits move down, so a damaged count heals itself.
     const auto numStored = count();
-
-    // Only a kit the menu lists: any other slot would shift real kits away.
-    if (slot < 0 || slot >= numStored)
-        return false;
 
     constexpr int lastSlot = numKits - 1;
 

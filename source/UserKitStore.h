@@ -43,6 +43,9 @@ public:
     */
     int count() const;
 
+    /** True for a slot the user-kit menu lists: one of the first count(). */
+    bool holdsKit (int slot) const { return slot >= 0 && slot < count(); }
+
     /** Reads the names of the kits stored into the copy; returns their number. */
     int readNames();
 

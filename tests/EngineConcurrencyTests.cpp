@@ -89,22 +89,6 @@ void expectRenderedSafely (const RenderThread& audio, MultiOutSynth& synth)
         EXPECT_EQ (track.getNumSounds(), 1);
 }
 
-/** What a pad click does on the message thread: rebuild a track whose pitch
-    changed, then queue its note at its volume.
-*/
-void hitPad (MultiOutSynth& synth, int track)
-{
-    const int pitch = synth.parameters.pit[track - 1];
-
-    if (pitch != synth.appliedPitch[track - 1])
-    {
-        synth.updateReader (track);
-        synth.appliedPitch[track - 1] = pitch;
-    }
-
-    synth.keyboardState.noteOn (1, synth.activeNotes[track - 1], synth.parameters.vol[track - 1]);
-}
-
 /** A state in which every track has another pitch and another instrument. */
 juce::MemoryBlock stateWithEveryTrackPitchedAndAnotherKit()
 {
@@ -159,7 +143,7 @@ TEST (EngineConcurrency, RenderingWhileTheMessageThreadMovesParametersRebuildsTr
         synth->updateReader (noteTrack);
 
         for (int pad = 0; pad < 3; ++pad)
-            hitPad (*synth, 1 + random.nextInt (MultiOutSynth::numTracks));
+            synth->playTrack (1 + random.nextInt (MultiOutSynth::numTracks)); // as a pad click does
 
         if (round % 8 == 0)
         {
@@ -207,7 +191,7 @@ TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
         for (int change = 0; change < 3; ++change)
             setParameter (*synth, "pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
 
-        hitPad (*synth, 1 + random.nextInt (MultiOutSynth::numTracks));
+        synth->playTrack (1 + random.nextInt (MultiOutSynth::numTracks)); // as a pad click does
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
