@@ -109,7 +109,11 @@ public:
     /** Tessivox: shows the host's track name on trackNameLabel. Message thread. */
     void updateTrackProperties (const TrackProperties& properties) override;
 
+    /** Nothing: the keyboard's notes are played by processBlock, which merges
+        keyboardState into each block, not by hearing them as they are queued.
+    */
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+    /** Nothing, likewise: a note-off reaches the tracks through processBlock. */
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
 
     //==============================================================================

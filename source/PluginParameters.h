@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -73,10 +74,6 @@ class PluginParameters
 {
 public:
     static constexpr int numTracks = Tracks::count;
-    static constexpr int numFamilies = 12;
-    static constexpr int numParameters = 1 + (numFamilies - 1) * numTracks;
-    static constexpr int numSliders = 121;
-    static constexpr int numButtons = 100;
 
     explicit PluginParameters (juce::AudioProcessorValueTreeState& tree);
 
@@ -140,21 +137,36 @@ public:
         onOff
     };
 
+    /** Each family's switches, the master volume's first: a switch is bound
+        to toggle buttons, everything else to sliders.
+    */
+    static constexpr bool familyIsSwitch[] = {
+        false,
+#define ORVANDEL_FAMILY_IS_SWITCH(prefix, idWord, nameHead, nameTail, start, end, interval, discrete, conversion, ListenerClass) \
+    TextConversion::conversion == TextConversion::onOff,
+        ORVANDEL_TRACK_PARAMETER_FAMILIES (ORVANDEL_FAMILY_IS_SWITCH)
+#undef ORVANDEL_FAMILY_IS_SWITCH
+    };
+
+    // The counts the family table gives: the master volume and one parameter
+    // of every other family per track.
+    static constexpr int numFamilies = (int) std::size (familyIsSwitch);
+    static constexpr int numParameters = 1 + (numFamilies - 1) * numTracks;
+    static constexpr int numButtons = []
+    {
+        int switches = 0;
+
+        for (const auto isSwitch : familyIsSwitch)
+            switches += isSwitch ? 1 : 0;
+
+        return switches * numTracks;
+    }();
+    static constexpr int numSliders = numParameters - numButtons;
+
     /** True for the switch parameters, which are bound to toggle buttons
         (parameterIndex 0 to 220, in creation order).
     */
-    static constexpr bool isSwitchParameter (int parameterIndex)
-    {
-        constexpr bool familyIsSwitch[] = {
-            false,
-#define ORVANDEL_FAMILY_IS_SWITCH(prefix, idWord, nameHead, nameTail, start, end, interval, discrete, conversion, ListenerClass) \
-    TextConversion::conversion == TextConversion::onOff,
-            ORVANDEL_TRACK_PARAMETER_FAMILIES (ORVANDEL_FAMILY_IS_SWITCH)
-#undef ORVANDEL_FAMILY_IS_SWITCH
-        };
-
-        return familyIsSwitch[familyOf (parameterIndex)];
-    }
+    static constexpr bool isSwitchParameter (int parameterIndex) { return familyIsSwitch[familyOf (parameterIndex)]; }
 
     //==============================================================================
     /*  The texts shown for and read from parameter values. They never depend on
@@ -221,7 +233,7 @@ public:
         void parameterChanged (const juce::String&, float newValue) override { target->store (newValue * scale); }
 
         RelaxedAtomic<float>* target;
-        float scale;
+        float scale; // 1 for every family: each field holds its parameter's value in the parameter's own unit
     };
 
     //==============================================================================
