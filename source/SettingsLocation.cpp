@@ -67,13 +67,34 @@ juce::File SettingsLocation::engineSettingsFolder()
 #endif
 }
 
-juce::String SettingsLocation::wrapperSettingsFolderName()
+juce::PropertiesFile::Options SettingsLocation::engineSettingsOptions()
 {
+    juce::PropertiesFile::Options options;
+    options.applicationName = JucePlugin_Name;
+    options.filenameSuffix = ".settings";
+    options.folderName = engineSettingsFolder().getFullPathName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::PropertiesFile::Options SettingsLocation::wrapperSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = JucePlugin_Name;
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
 #if JUCE_LINUX || JUCE_BSD
-    return folderForTests.has_value() ? folderForTests->getFullPathName() : juce::String ("~/.config");
+    options.folderName = folderForTests.has_value() ? folderForTests->getFullPathName() : juce::String ("~/.config");
 #else
-    return folderForTests.has_value() ? folderForTests->getChildFile (JucePlugin_Name).getFullPathName() : juce::String();
+    options.folderName = folderForTests.has_value() ? folderForTests->getChildFile (JucePlugin_Name).getFullPathName() : juce::String();
 #endif
+    return options;
 }
 
 //==============================================================================

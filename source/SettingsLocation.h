@@ -4,8 +4,9 @@
 
 #include <optional>
 
-/** Where the two settings files live: the engine's user kits and the
-    standalone wrapper's own file, both named after the product. The wrapper's
+/** Where the two settings files live, and the options each is opened with:
+    the engine's user kits and the standalone wrapper's own file, both named
+    after the product. The wrapper's
     lies directly in the application-data folder on Linux and in its
     product-named folder on Windows; the engine file must never be that file,
     or each would overwrite the other.
@@ -25,11 +26,18 @@ juce::File applicationDataFolder();
 */
 juce::File engineSettingsFolder();
 
-/** The folder name the wrapper's settings options carry: JUCE's usual place
-    ("~/.config" on Linux, the product-named folder of the roaming application
-    data on Windows), or the same place under a folder tests put in its stead.
+/** The options the engine opens its settings store with: the file that
+    holds the user kits, in engineSettingsFolder(), written about three
+    seconds after a change and whenever a kit is saved or deleted.
 */
-juce::String wrapperSettingsFolderName();
+juce::PropertiesFile::Options engineSettingsOptions();
+
+/** The options JUCE's standalone wrapper opens its own settings file with:
+    JUCE's usual place ("~/.config" on Linux, the product-named folder of the
+    roaming application data on Windows), or the same place under a folder
+    tests put in its stead.
+*/
+juce::PropertiesFile::Options wrapperSettingsOptions();
 
 //==============================================================================
 /** For tests only, so that nothing they do reaches the user's own settings:

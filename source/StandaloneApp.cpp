@@ -20,16 +20,6 @@ void tell (juce::AudioProcessor* processor, const juce::String& text)
 } // namespace
 
 //==============================================================================
-juce::PropertiesFile::Options wrapperSettingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = JucePlugin_Name;
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-    options.folderName = SettingsLocation::wrapperSettingsFolderName();
-    return options;
-}
-
 juce::StringArray prepareWrapperSettings (juce::ApplicationProperties& properties)
 {
     juce::StringArray notices;
@@ -182,7 +172,7 @@ private:
 class StandaloneApp : public juce::JUCEApplication
 {
 public:
-    StandaloneApp() { appProperties.setStorageParameters (wrapperSettingsOptions()); }
+    StandaloneApp() { appProperties.setStorageParameters (SettingsLocation::wrapperSettingsOptions()); }
 
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }

@@ -8,9 +8,6 @@
 // The pieces our standalone application adds to JUCE's: the app itself lives
 // in StandaloneApp.cpp and builds the same window JUCE's would.
 
-/** The options JUCE's standalone wrapper opens its own settings file with. */
-juce::PropertiesFile::Options wrapperSettingsOptions();
-
 /** Gets the wrapper's settings file ready before the wrapper reads it: removes
     what interrupted writes left behind, moves a file that cannot be read
     safely aside, and keeps a copy of one whose saved state cannot be restored

@@ -8,17 +8,7 @@
 //==============================================================================
 void MultiOutSynth::openSettingsStore()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = JucePlugin_Name;
-    options.filenameSuffix = ".settings";
-    options.folderName = SettingsLocation::engineSettingsFolder().getFullPathName();
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
+    auto options = SettingsLocation::engineSettingsOptions();
 
     // JUCE reads the file as soon as the store opens: anything it cannot be
     // trusted with is moved out of its way first, and kept for the user.

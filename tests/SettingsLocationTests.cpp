@@ -1,5 +1,4 @@
 #include "SettingsLocation.h"
-#include "StandaloneApp.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,7 @@ juce::File engineFile()
     return SettingsLocation::engineSettingsFolder().getChildFile (JucePlugin_Name ".settings");
 }
 
-juce::File wrapperFile() { return wrapperSettingsOptions().getDefaultFile(); }
+juce::File wrapperFile() { return SettingsLocation::wrapperSettingsOptions().getDefaultFile(); }
 } // namespace
 
 //==============================================================================

@@ -1,5 +1,5 @@
 #include "Main.h"
-#include "StandaloneApp.h"
+#include "SettingsLocation.h"
 #include "StoredText.h"
 #include "support/Menus.h"
 #include "support/MessageLoop.h"
@@ -25,7 +25,7 @@ protected:
     juce::File expectedFile() const { return support::engineSettingsFile (home); }
 
     /** The file JUCE's standalone wrapper keeps its own settings in. */
-    static juce::File standaloneWrapperFile() { return wrapperSettingsOptions().getDefaultFile(); }
+    static juce::File standaloneWrapperFile() { return SettingsLocation::wrapperSettingsOptions().getDefaultFile(); }
 
     /** The user-kit menu's texts, checking that its ids count from 1. */
     std::vector<juce::String> userKitMenuTexts()

@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "SafeXmlText.h"
+#include "SettingsLocation.h"
 #include "StandaloneApp.h"
 #include "support/MessageLoop.h"
 #include "support/State.h"
@@ -13,7 +14,7 @@ using namespace support;
 
 namespace
 {
-juce::File wrapperFile() { return wrapperSettingsOptions().getDefaultFile(); }
+juce::File wrapperFile() { return SettingsLocation::wrapperSettingsOptions().getDefaultFile(); }
 
 juce::String propertiesWith (const juce::String& state)
 {
@@ -38,7 +39,7 @@ juce::String encoded (const juce::MemoryBlock& blob) { return blob.toBase64Encod
 /** The wrapper's settings opened as our app opens them, after the check. */
 struct PreparedSettings
 {
-    PreparedSettings() { properties.setStorageParameters (wrapperSettingsOptions()); }
+    PreparedSettings() { properties.setStorageParameters (SettingsLocation::wrapperSettingsOptions()); }
 
     juce::StringArray prepare() { return prepareWrapperSettings (properties); }
     juce::PropertiesFile& settings() { return *properties.getUserSettings(); }
@@ -167,7 +168,7 @@ class StateKeeperTest : public ::testing::Test
 protected:
     TemporaryHome home;
     MultiOutSynth synth;
-    juce::PropertiesFile settings { wrapperFile(), wrapperSettingsOptions() };
+    juce::PropertiesFile settings { wrapperFile(), SettingsLocation::wrapperSettingsOptions() };
     StateKeeper keeper { settings, [this]
                          { return &synth; } };
 
@@ -190,7 +191,7 @@ TEST_F (StateKeeperTest, AChangeIsWrittenWithinSecondsAndNothingElse)
 
     {
         MultiOutSynth restored;
-        juce::PropertiesFile onDisk (wrapperFile(), wrapperSettingsOptions());
+        juce::PropertiesFile onDisk (wrapperFile(), SettingsLocation::wrapperSettingsOptions());
         restoreSavedState (onDisk, restored);
         EXPECT_FLOAT_EQ (restored.valueTreeState.getParameter ("level")->getValue(), 0.2f);
     }
@@ -200,7 +201,7 @@ TEST_F (StateKeeperTest, AChangeIsWrittenWithinSecondsAndNothingElse)
     keeper.writeIfChanged();
 
     MultiOutSynth restored;
-    juce::PropertiesFile onDisk (wrapperFile(), wrapperSettingsOptions());
+    juce::PropertiesFile onDisk (wrapperFile(), SettingsLocation::wrapperSettingsOptions());
     restoreSavedState (onDisk, restored);
     EXPECT_EQ (restored.instrumentKeys[4], "Crash");
     EXPECT_EQ (restored.kitNameLabel.getText(), "Changed");
