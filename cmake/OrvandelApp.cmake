@@ -59,3 +59,13 @@ function(orvandel_add_app name)
         target_compile_definitions(${name} PUBLIC JUCE_JACK=1 JUCE_ALSA=1)
     endif()
 endfunction()
+
+# A program built on a flavour's shared code (its tests, the benchmark): linked
+# against it, with the same definitions, include paths and options as the
+# shipped code, without compiling JUCE's module sources a second time.
+function(orvandel_use_shared_code target flavour)
+    target_link_libraries(${target} PRIVATE ${flavour})
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${flavour},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:${flavour},COMPILE_DEFINITIONS>)
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${flavour},COMPILE_OPTIONS>)
+endfunction()

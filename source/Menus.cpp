@@ -6,6 +6,7 @@
 
 #include "KitTables.h"
 #include "MenuItems.h"
+#include "StoredText.h"
 
 #include <algorithm>
 
@@ -168,10 +169,6 @@ constexpr InstrumentChoice instrumentChoices[] = {
     { 78, "Agogo2" }
 };
 bool isTrack (int track) { return track >= 1 && track <= MultiOutSynth::numTracks; }
-
-// A trigger note must be one a MIDI message can carry; anything else would
-// never play and would make the track's sampler note set absurdly large.
-bool isMidiNote (int note) { return note >= 0 && note <= 127; }
 } // namespace
 
 //==============================================================================
@@ -257,7 +254,7 @@ void MultiOutSynth::openFileMenu()
 
 void MultiOutSynth::changenote()
 {
-    if (! isTrack (noteTrack) || ! isMidiNote (pendingNote))
+    if (! isTrack (noteTrack) || ! StoredText::isTriggerNote (pendingNote))
         return;
 
     const auto track = noteTrack;

@@ -34,7 +34,9 @@ int readInteger (const juce::String& text);
 */
 bool beginsWithNumber (const juce::String& text);
 
-/** A trigger note is a MIDI note number. */
+/** A trigger note is a MIDI note number: anything else would never play, and
+    would make a track's sampler note set absurdly large.
+*/
 bool isTriggerNote (int note);
 
 /** A stored trigger note read as a number is read (white space, an optional

@@ -7,8 +7,8 @@ using namespace support;
 
 namespace
 {
-/** The magnitude response of one filter stage, from the design the engine
-    promises: Q 1, always designed for 44100 Hz, whatever rate it runs at.
+/** The magnitude response of one filter stage as the engine designs it:
+    Q 1, always designed for 44100 Hz, whatever rate it runs at.
 */
 double expectedFilterGain (bool highPass, double cutoff, double frequency, double deviceRate)
 {

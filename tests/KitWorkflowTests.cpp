@@ -78,7 +78,10 @@ protected:
     NewProject2AudioProcessorEditor& editor() { return rig->editor; }
     juce::PropertiesFile& store() { return *synth().settings.getUserSettings(); }
 
-    void click (juce::Button& button)
+    /** A click on a button the user can see, handled at once (the editor
+        fixture's click posts it and runs the message loop instead).
+    */
+    void clickShown (juce::Button& button)
     {
         ASSERT_TRUE (button.isVisible()) << "\"" << button.getButtonText() << "\" cannot be clicked while hidden";
         ASSERT_TRUE (button.onClick != nullptr) << button.getButtonText();
@@ -88,7 +91,7 @@ protected:
     void clickWithMenuAnswer (juce::Button& button, int result)
     {
         menus.queued.push_back (result);
-        click (button);
+        clickShown (button);
         EXPECT_TRUE (menus.queued.empty()) << "no menu was shown by \"" << button.getButtonText() << "\"";
         menus.queued.clear();
     }
@@ -104,9 +107,9 @@ protected:
 
     void saveKit (const juce::String& name)
     {
-        click (editor().saveKitButton);
+        clickShown (editor().saveKitButton);
         synth().kitNameEditor.setText (name, false);
-        click (editor().saveButton);
+        clickShown (editor().saveButton);
     }
 
     /** Saves kits 0 to count - 1, each with its own contents and name. */
@@ -253,7 +256,7 @@ TEST_F (KitWorkflowTest, DeletingAKitMovesTheKitsAfterItDownAndClearsTheLastSlot
         expectClearedSlot (MultiOutSynth::numUserKits - 1);
         EXPECT_EQ (synth().userKitNames[MultiOutSynth::numUserKits - 1], juce::String());
 
-        click (editor().deletePromptButton);
+        clickShown (editor().deletePromptButton);
         EXPECT_EQ (kitColumn(), KitColumn::normal);
 
         clickWithMenuAnswer (editor().userKitButton, 0);
@@ -281,7 +284,8 @@ TEST_F (KitWorkflowTest, AKitSavedJustBeforeQuittingIsThereAtTheNextStart)
     setCurrentKit (distinctKit (4));
     saveKit ("Keep me");
 
-    // Quit at once, long before the store's own delayed write would run.
+    // Quit at once: "Save" wrote the file itself, long before the store's own
+    // delayed write would have.
     quit();
     start();
 
@@ -389,12 +393,12 @@ TEST_F (KitWorkflowTest, AKitThatCannotBeWrittenIsReportedInTheWindowOnce)
 
         // Deleting it cannot be written either, and says so too.
         clickWithMenuAnswer (editor().deleteKitButton, 1);
-        click (editor().deletePromptButton);
+        clickShown (editor().deletePromptButton);
         EXPECT_EQ (synth().notices.getWaiting().size(), 2);
         EXPECT_TRUE (synth().notices.getWaiting()[1].contains ("\"Unwritten\" could not be deleted")) << synth().notices.getWaiting()[1];
 
-        click (banner.getDismissButton());
-        click (banner.getDismissButton());
+        clickShown (banner.getDismissButton());
+        clickShown (banner.getDismissButton());
         EXPECT_FALSE (banner.isVisible());
         EXPECT_TRUE (synth().notices.getWaiting().isEmpty());
 
@@ -404,7 +408,7 @@ TEST_F (KitWorkflowTest, AKitThatCannotBeWrittenIsReportedInTheWindowOnce)
         EXPECT_TRUE (file.existsAsFile());
 
         clickWithMenuAnswer (editor().deleteKitButton, 1);
-        click (editor().deletePromptButton);
+        clickShown (editor().deletePromptButton);
     }
 }
 
@@ -412,13 +416,13 @@ TEST_F (KitWorkflowTest, KitNamesAreCleanedWhenTypedAndWhenRead)
 {
     const auto longest = StoredText::maxKitNameLength;
 
-    click (editor().saveKitButton);
+    clickShown (editor().saveKitButton);
     auto& nameEditor = synth().kitNameEditor;
     nameEditor.insertTextAtCaret ("My\tKit\n\x7f" + juce::String::repeatedString ("x", 100));
     EXPECT_EQ (nameEditor.getText(), "MyKit" + juce::String::repeatedString ("x", longest - 5));
     nameEditor.insertTextAtCaret ("more");
     EXPECT_EQ (nameEditor.getText().length(), longest);
-    click (editor().saveButton);
+    clickShown (editor().saveButton);
     EXPECT_EQ (store().getValue (kitNameKey (0)), "MyKit" + juce::String::repeatedString ("x", longest - 5));
 
     // A name written by hand, or by a faulty build, is cleaned as it is read.
@@ -546,7 +550,7 @@ TEST_F (KitWorkflowTest, ADismissedUserKitMenuChangesNothing)
 
 TEST_F (KitWorkflowTest, DeleteWithNoKitStoredShowsNoMenuAndStaysNormal)
 {
-    click (editor().deleteKitButton);
+    clickShown (editor().deleteKitButton);
 
     EXPECT_TRUE (menus.shown.empty());
     EXPECT_EQ (kitColumn(), KitColumn::normal);
@@ -563,7 +567,7 @@ TEST_F (KitWorkflowTest, ADismissedDeleteMenuStillLeadsToThePromptAndBack)
         EXPECT_EQ (store().getIntValue (kitCountKey), 2);
         expectStoredSlot (1, "Kit 1", distinctKit (1));
 
-        click (*leave);
+        clickShown (*leave);
         EXPECT_EQ (kitColumn(), KitColumn::normal);
     }
 }
@@ -576,7 +580,7 @@ TEST_F (KitWorkflowTest, EveryClickMovesTheKitColumnAsTheTableSays)
     const auto enter = [&] (KitColumn state)
     {
         if (state == KitColumn::naming)
-            click (e.saveKitButton);
+            clickShown (e.saveKitButton);
         else if (state == KitColumn::deletePrompt)
             clickWithMenuAnswer (e.deleteKitButton, 0);
     };
@@ -618,12 +622,12 @@ TEST_F (KitWorkflowTest, EveryClickMovesTheKitColumnAsTheTableSays)
         }
 
         menus.queued.push_back (0); // any menu the click opens is dismissed
-        click (*t.button);
+        clickShown (*t.button);
         menus.queued.clear();
         EXPECT_EQ (kitColumn(), t.to);
 
         if (kitColumn() != KitColumn::normal)
-            click (e.cancelButton);
+            clickShown (e.cancelButton);
     }
 
     // Nothing above chose a kit to delete; the one saved by "Save" came on top.
@@ -638,9 +642,9 @@ TEST_F (KitWorkflowTest, SavingWithTenKitsStoredKeepsThemAndWaitsForTheUser)
     saveDistinctKits (10);
     setCurrentKit (distinctKit (42));
 
-    click (editor().saveKitButton);
+    clickShown (editor().saveKitButton);
     synth().kitNameEditor.setText ("Eleventh", false);
-    click (editor().saveButton);
+    clickShown (editor().saveButton);
 
     EXPECT_EQ (kitColumn(), KitColumn::naming);
     EXPECT_TRUE (synth().kitNameEditor.isEmpty());
@@ -651,16 +655,16 @@ TEST_F (KitWorkflowTest, SavingWithTenKitsStoredKeepsThemAndWaitsForTheUser)
         expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
 
     // The way out: cancel, delete a kit, and save again.
-    click (editor().cancelButton);
+    clickShown (editor().cancelButton);
     clickWithMenuAnswer (editor().deleteKitButton, 1);
-    click (editor().deletePromptButton);
+    clickShown (editor().deletePromptButton);
     saveKit ("Eleventh");
 
     EXPECT_EQ (kitColumn(), KitColumn::normal);
     EXPECT_EQ (store().getIntValue (kitCountKey), 10);
     expectStoredSlot (9, "Eleventh", distinctKit (42));
 
-    click (editor().saveKitButton);
+    clickShown (editor().saveKitButton);
     EXPECT_TRUE (synth().kitNameEditor.getTextToShowWhenEmpty().isEmpty()) << "the hint outlived its cause";
 }
 
@@ -676,7 +680,7 @@ TEST_F (KitWorkflowTest, AStoredCountAboveTenIsTreatedAsTenFullSlots)
     for (int slot = 0; slot < 10; ++slot)
         expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
 
-    click (editor().cancelButton);
+    clickShown (editor().cancelButton);
     clickWithMenuAnswer (editor().deleteKitButton, 3);
 
     EXPECT_EQ (store().getIntValue (kitCountKey), 9);
@@ -721,7 +725,7 @@ TEST_F (KitWorkflowTest, ADamagedStoredCountNeverLetsSaveWriteOverAKit)
             // All ten slots hold a kit: refused, as with a count of ten.
             EXPECT_EQ (kitColumn(), KitColumn::naming);
             EXPECT_EQ (store().getValue (kitCountKey), c.storedCount);
-            click (editor().cancelButton);
+            clickShown (editor().cancelButton);
         }
     }
 }
@@ -792,7 +796,7 @@ TEST_F (KitWorkflowTest, MenuResultsBeyondTheStoredKitsChangeNothing)
         EXPECT_EQ (store().getIntValue (kitCountKey), 2);
         expectStoredSlot (0, "Kit 0", distinctKit (0));
         expectStoredSlot (1, "Kit 1", distinctKit (1));
-        click (editor().cancelButton);
+        clickShown (editor().cancelButton);
 
         clickWithMenuAnswer (editor().userKitButton, result);
         EXPECT_EQ (synth().kitNameLabel.getText(), "Current");

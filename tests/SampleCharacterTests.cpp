@@ -11,7 +11,7 @@
 #include <sstream>
 
 // Each embedded sample, played the way a track plays it, measured against
-// ranges that recordings of the real instrument fall in. A sample that drifts
+// ranges that the real instrument, played the same way, falls in. A sample that drifts
 // out of character fails here with the figure that moved. Every figure is
 // printed, so a change to a sound can be judged against all of them at once.
 namespace
@@ -728,7 +728,7 @@ TEST_F (SampleCharacter, EverySampleMeasuresLikeItsInstrument)
     std::cout << report.str();
 }
 
-// Recordings of these instruments, played the same way, span 13.5 LU: a
+// Real instruments of these kinds, played the same way, span about 13.5 LU: a
 // cuíca's held voice is far louder than an agogô's short ring.
 TEST_F (SampleCharacter, TheKitsHitsAreOfComparableLoudness)
 {

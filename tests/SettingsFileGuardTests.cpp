@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 #include "SafeXmlText.h"
 #include "SettingsFiles.h"
+#include "support/FileBytes.h"
 #include "support/LockedFolder.h"
 #include "support/MessageLoop.h"
 #include "support/TemporaryHome.h"

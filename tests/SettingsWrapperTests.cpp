@@ -2,6 +2,7 @@
 #include "SafeXmlText.h"
 #include "SettingsLocation.h"
 #include "StandaloneApp.h"
+#include "support/FileBytes.h"
 #include "support/MessageLoop.h"
 #include "support/State.h"
 #include "support/TemporaryHome.h"

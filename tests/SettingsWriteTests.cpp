@@ -1,4 +1,5 @@
 #include "SettingsFiles.h"
+#include "support/FileBytes.h"
 #include "support/ImmutableFlag.h"
 #include "support/TemporaryHome.h"
 

@@ -8,8 +8,6 @@ namespace samples
 {
 using namespace synthesis;
 
-namespace
-{
 //==============================================================================
 // What an instrument hands to the finishing stage: its channels at full
 // resolution. Every instrument dies away by itself to 40 dB under its peak
@@ -19,6 +17,9 @@ struct Voice
 {
     std::vector<Signal> channels;
 };
+
+namespace
+{
 
 constexpr double endFadeSeconds = 0.010;
 
@@ -876,59 +877,32 @@ std::vector<std::int16_t> finish (Voice voice, const SampleRecipe& entry)
     return interleaved;
 }
 
-Voice synthesise (const SampleRecipe& entry)
-{
-    const std::string name (entry.fileName);
-
-    if (name == "surdo1.wav")
-        return surdo (entry);
-    if (name == "bdrum.wav")
-        return bassDrum (entry);
-    if (name == "tamborim.wav")
-        return tamborim (entry);
-    if (name == "pandeiro1.wav")
-        return pandeiro (entry, false);
-    if (name == "pandeiro2.wav")
-        return pandeiro (entry, true);
-    if (name == "shaker.wav")
-        return shaker (entry);
-
-    if (name == "cuica1.wav")
-        return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.55, 1, 2.0, 0.25, 0.013, 13.0, 7.6, 0xC1 });
-
-    if (name == "cuica2.wav")
-        return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.55, 1, 8.0, 0.29, 0.020, 13.0, 7.0, 0xC2 });
-
-    if (name == "crash.wav")
-        return crash (entry);
-    if (name == "hh.wav")
-        return hiHat (entry);
-    if (name == "agogo1.wav")
-        return agogo (entry, 1350.0, 19);
-    if (name == "agogo2.wav")
-        return agogo (entry, 1350.0 * std::pow (2.0, -5.0 / 12.0), 100020);
-
-    return cajon (entry);
-}
+// The voices that play an instrument in more than one way.
+Voice slappedPandeiro (const SampleRecipe& entry) { return pandeiro (entry, true); }
+Voice openPandeiro (const SampleRecipe& entry) { return pandeiro (entry, false); }
+Voice lowCuica (const SampleRecipe& entry) { return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.55, 1, 2.0, 0.25, 0.013, 13.0, 7.6, 0xC1 }); }
+Voice highCuica (const SampleRecipe& entry) { return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.55, 1, 8.0, 0.29, 0.020, 13.0, 7.0, 0xC2 }); }
+Voice highAgogo (const SampleRecipe& entry) { return agogo (entry, 1350.0, 19); }
+Voice lowAgogo (const SampleRecipe& entry) { return agogo (entry, 1350.0 * std::pow (2.0, -5.0 / 12.0), 100020); }
 } // namespace
 
 const std::vector<SampleRecipe>& allSamples()
 {
     // Frame counts give the exact file sizes: 44 header bytes, 80 with JUNK.
     static const std::vector<SampleRecipe> sampleTable {
-        { "surdo1.wav", 2, 44100, 44100, true },
-        { "bdrum.wav", 1, 44100, 20445, false },
-        { "tamborim.wav", 1, 44100, 9759, false },
-        { "pandeiro1.wav", 1, 44100, 7990, false },
-        { "pandeiro2.wav", 1, 44100, 11944, false },
-        { "shaker.wav", 1, 44100, 10247, false },
-        { "cuica1.wav", 1, 44100, 14368, false },
-        { "cuica2.wav", 1, 44100, 21577, false },
-        { "crash.wav", 1, 48000, 153024, false },
-        { "hh.wav", 2, 44100, 4524, false },
-        { "agogo1.wav", 2, 44100, 9009, false },
-        { "agogo2.wav", 2, 44100, 9786, false },
-        { "cajon1b.wav", 2, 44100, 44100, true },
+        { "surdo1.wav", 2, 44100, 44100, true, surdo },
+        { "bdrum.wav", 1, 44100, 20445, false, bassDrum },
+        { "tamborim.wav", 1, 44100, 9759, false, tamborim },
+        { "pandeiro1.wav", 1, 44100, 7990, false, openPandeiro },
+        { "pandeiro2.wav", 1, 44100, 11944, false, slappedPandeiro },
+        { "shaker.wav", 1, 44100, 10247, false, shaker },
+        { "cuica1.wav", 1, 44100, 14368, false, lowCuica },
+        { "cuica2.wav", 1, 44100, 21577, false, highCuica },
+        { "crash.wav", 1, 48000, 153024, false, crash },
+        { "hh.wav", 2, 44100, 4524, false, hiHat },
+        { "agogo1.wav", 2, 44100, 9009, false, highAgogo },
+        { "agogo2.wav", 2, 44100, 9786, false, lowAgogo },
+        { "cajon1b.wav", 2, 44100, 44100, true, cajon },
     };
 
     return sampleTable;
@@ -936,6 +910,10 @@ const std::vector<SampleRecipe>& allSamples()
 
 std::vector<std::int16_t> render (const SampleRecipe& entry)
 {
-    return finish (synthesise (entry), entry);
+    // A recipe without a voice gives no sound, which fails the file's check.
+    if (entry.voice == nullptr)
+        return {};
+
+    return finish (entry.voice (entry), entry);
 }
 } // namespace samples

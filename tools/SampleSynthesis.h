@@ -6,6 +6,12 @@
 // The thirteen embedded samples: their file layout and their synthesis.
 namespace samples
 {
+struct Voice;
+struct SampleRecipe;
+
+/** Plays one instrument in one way, at the recipe's rate and length. */
+using VoiceFunction = Voice (*) (const SampleRecipe&);
+
 struct SampleRecipe
 {
     const char* fileName;
@@ -13,6 +19,7 @@ struct SampleRecipe
     int sampleRate;
     int frames;     // chosen so the file has exactly the byte size the app was designed around
     bool junkChunk; // a 28-byte "JUNK" chunk before "fmt "
+    VoiceFunction voice;
 };
 
 // In embedding order; the cajón comes last because only one flavour carries it.

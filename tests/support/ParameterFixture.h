@@ -86,8 +86,9 @@ public:
 
 //==============================================================================
 /** The value field that mirrors the parameter at a processor index, as a float
-    (switches 0 or 1). Written from the documented order, independently of the
-    model's own tables.
+    (switches 0 or 1). Written from the order in which the parameters are
+    created (the master volume, then twenty of each family as attachControls
+    takes them), independently of the model's own tables.
 */
 inline float fieldValue (PluginParameters& p, int index)
 {
