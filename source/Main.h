@@ -29,10 +29,10 @@ struct Mending;
     effects, the kit data and menus, and the widgets that must outlive an editor.
 
     Its operations live in files named for their concern: the shell (Main.cpp;
-    createEditor is made with the editor, in PluginEditor.cpp),
-    what each track plays (TrackSounds.cpp), the audio thread's work
-    (BlockProcessing.cpp), the menus with the note names and instrument and
-    note choice (Menus.cpp), the user kits (UserKits.cpp) and the saved state (ProcessorState.cpp).
+    createEditor is made with the editor, in PluginEditor.cpp), what each track
+    plays (TrackSounds.cpp), the audio thread's work (BlockProcessing.cpp), the
+    menus with the note names and instrument and note choice (Menus.cpp), the
+    user kits (UserKits.cpp) and the saved state (ProcessorState.cpp).
 
     Threads: "message" is JUCE's message thread, "audio" the thread that calls
     processBlock. Members marked for both are read and written whole (atomics)
