@@ -20,22 +20,10 @@ toolchain="$PWD/cmake/mingw-w64-x86_64.cmake"
 triple=x86_64-w64-mingw32
 source_packages=(libogg libvorbis flac libpng1.6 libjpeg-turbo)
 
-sudo_cmd=()
-[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-
 #------------------------------------------------------------------------------
 echo "=== Windows toolchain and Wine"
-packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest dpkg-dev cmake pkg-config juce-modules-source)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 googletest dpkg-dev cmake \
+    pkg-config juce-modules-source
 
 #------------------------------------------------------------------------------
 # Apt with a state of our own: one deb-src line for the release this system
@@ -43,7 +31,10 @@ fi
 apt_state="$deps.apt"
 mkdir -p "$apt_state/lists/partial" "$apt_state/cache/archives/partial" "$apt_state/sources.list.d"
 codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-echo "deb-src http://deb.debian.org/debian $codename main" >"$apt_state/sources.list"
+# The archive this system already installs from, asked for its sources.
+archive="$(apt-get indextargets --format '$(REPO_URI)' "Release: $codename" 'Created-By: Packages' | head -n 1)"
+[[ -n "$archive" ]] || { echo "No package archive for $codename is configured" >&2; exit 1; }
+echo "deb-src $archive $codename main" >"$apt_state/sources.list"
 private_apt=(-o "Dir::Etc::SourceList=$apt_state/sources.list"
     -o "Dir::Etc::SourceParts=$apt_state/sources.list.d"
     -o "Dir::State::Lists=$apt_state/lists"

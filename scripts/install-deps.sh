@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the instrument needs on Debian 12.
-# Idempotent: packages already present are left alone.
+# Installs what building, running and testing the instrument needs on Debian 12,
+# or only the packages named on the command line (scripts/build-windows.sh
+# names its own). Idempotent: packages already present are left alone.
 set -euo pipefail
 
-packages=(
+packages=("$@")
+((${#packages[@]})) || packages=(
     build-essential cmake pkg-config ccache clang-format
     juce-modules-source
     libasound2-dev libjack-jackd2-dev

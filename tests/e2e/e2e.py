@@ -559,19 +559,14 @@ class Run:
         return r, "pad %d -> %s (correlation %.2f; next: %s)" % (pad, best, c, table)
 
 
-def main(argv):
-    if len(argv) != 2:
-        print("usage: e2e.py <build-dir>", file=sys.stderr)
-        return 2
-    import steps  # noqa: E402  (kept apart: the steps read like the checklist)
-
-    run = Run(argv[1])
-
+def execute(run, run_steps, name="e2e", budget_s=None):
+    """Sets the run up, runs its steps, always tears it down, and prints the
+    closing count. Returns the exit status."""
     def on_signal(signum, _frame):
         raise SystemExit(128 + signum)
 
-    for s in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(s, on_signal)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, on_signal)
 
     t0 = time.monotonic()
     try:
@@ -581,21 +576,31 @@ def main(argv):
             log("FAIL: set-up (Xvfb, jackd, recorder): %s" % e)
             run.results.append(("set-up", False))
         else:
-            steps.run_all(run)
+            run_steps()
     except (SystemExit, KeyboardInterrupt) as e:
         log("FAIL: interrupted (%s); stopping everything the run started" % e)
         run.results.append(("interrupted", False))
     finally:
         run.teardown()
     took = time.monotonic() - t0
-    if took > BUDGET_S:
-        log("FAIL: the run took %.0f s, over its %.0f s budget" % (took, BUDGET_S))
+    if budget_s is not None and took > budget_s:
+        log("FAIL: the run took %.0f s, over its %.0f s budget" % (took, budget_s))
         run.results.append(("budget", False))
     passed = sum(1 for _l, ok in run.results if ok)
     failed = len(run.results) - passed
-    log("e2e: artefacts in %s; took %.0f s" % (run.artefacts, took))
-    log("e2e: %d passed, %d failed" % (passed, failed))
+    log("%s: artefacts in %s; took %.0f s" % (name, run.artefacts, took))
+    log("%s: %d passed, %d failed" % (name, passed, failed))
     return 0 if failed == 0 and passed > 0 else 1
+
+
+def main(argv):
+    if len(argv) != 2:
+        print("usage: e2e.py <build-dir>", file=sys.stderr)
+        return 2
+    import steps  # noqa: E402  (kept apart: the steps read like the checklist)
+
+    run = Run(argv[1])
+    return execute(run, lambda: steps.run_all(run), budget_s=BUDGET_S)
 
 
 if __name__ == "__main__":

@@ -613,16 +613,17 @@ def looping_wrapper_file():
     return b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <?pi?>text\n</PROPERTIES>\n'
 
 
-def step_damaged_files(run, s):
-    home, wrapper, engine = home_with_settings(run, "damaged", looping_wrapper_file(), nested_engine_file())
-    app = run.launch("Orvandel", home, "orvandel-damaged")
+def step_damaged_files(run, s, label, wrapper_bytes, engine_bytes):
+    """Both settings files damaged: the app starts, plays, keeps them aside and says so."""
+    home, wrapper, engine = home_with_settings(run, label, wrapper_bytes, engine_bytes)
+    app = run.launch("Orvandel", home, "orvandel-" + label)
     try:
         notes = run.check_started(app)
         notes.append(run.wait_for_debug_line(app))
         notes.append(run.play_and_check(app, 1, "surdo")[1])
         notes.append(expect_banner(run, app, load_picture(s), "start"))
-        notes.append(check_kept_aside(wrapper, looping_wrapper_file()))
-        notes.append(check_kept_aside(engine, nested_engine_file()))
+        notes.append(check_kept_aside(wrapper, wrapper_bytes))
+        notes.append(check_kept_aside(engine, engine_bytes))
         rc = app.quit()
         check(rc == 0, "exited with status %s after the close request" % rc)
         _props, state = settings.read_wrapper_state(home, "Orvandel")
@@ -643,27 +644,6 @@ def stray_quote_engine_file():
     """A stray quote, then 200,000 nested elements: the reader crashes."""
     return (b'<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <a b"/>\n' +
             b"<a>" * 200000 + b"</a>" * 200000 + b"\n</PROPERTIES>\n")
-
-
-def step_stray_quote(run, s):
-    home, wrapper, engine = home_with_settings(run, "stray-quote", stray_quote_wrapper_file(),
-                                               stray_quote_engine_file())
-    app = run.launch("Orvandel", home, "orvandel-stray-quote")
-    try:
-        notes = run.check_started(app)
-        notes.append(run.wait_for_debug_line(app))
-        notes.append(run.play_and_check(app, 1, "surdo")[1])
-        notes.append(expect_banner(run, app, load_picture(s), "start"))
-        notes.append(check_kept_aside(wrapper, stray_quote_wrapper_file()))
-        notes.append(check_kept_aside(engine, stray_quote_engine_file()))
-        rc = app.quit()
-        check(rc == 0, "exited with status %s after the close request" % rc)
-        _props, state = settings.read_wrapper_state(home, "Orvandel")
-        check(state.tag == "Orvandel", "the wrapper's file holds no state after quitting")
-        notes.append("quit on close request; the wrapper's file holds a full state again")
-        return "\n".join(notes)
-    finally:
-        app.stop()
 
 
 def kits_file_with_one_bad_byte():
@@ -923,9 +903,9 @@ def run_all(run):
     run.step("8 Unwritable: a kit that cannot be saved (a file where the settings folder belongs) is told "
              "in the window", lambda: step_unwritable(run, s))
     run.step("9 Damaged files that stopped the app (an instruction then text; 200,000 nested elements): "
-             "it starts, plays, keeps them aside and says so", lambda: step_damaged_files(run, s))
+             "it starts, plays, keeps them aside and says so", lambda: step_damaged_files(run, s, "damaged", looping_wrapper_file(), nested_engine_file()))
     run.step("9b A stray quote before an instruction and text, or before 200,000 nested elements: "
-             "it starts, plays, keeps both files aside and says so", lambda: step_stray_quote(run, s))
+             "it starts, plays, keeps both files aside and says so", lambda: step_damaged_files(run, s, "stray-quote", stray_quote_wrapper_file(), stray_quote_engine_file()))
     run.step("9c One bad byte in one kit of the user kits file: the other kits stay, the file as it was is "
              "kept aside and the window says so", lambda: step_one_bad_byte(run, s))
     # From here on apps are also ended by force; they run without audio (see NO_JACK).

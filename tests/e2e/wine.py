@@ -17,7 +17,6 @@ files, two files, in the prefix's roaming application data.
 
 import glob
 import os
-import signal
 import sys
 import time
 
@@ -186,34 +185,10 @@ def main(argv):
     run = e2e.Run(argv[1])
     run.exe = os.path.join(run.build_dir, "%s_artefacts" % APP, "Release", "Standalone", APP + ".exe")
     s = steps.Session()
-
-    def on_signal(signum, _frame):
-        raise SystemExit(128 + signum)
-
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, on_signal)
-
-    t0 = time.monotonic()
-    try:
-        try:
-            run.setup()
-        except Exception as e:
-            log("FAIL: set-up (Xvfb, jackd, recorder): %s" % e)
-            run.results.append(("set-up", False))
-        else:
-            run.step("W Windows: Tessivox.exe under Wine shows its window and picture, pad 1 sounds, "
-                     "both settings files land in the roaming application data",
-                     lambda: step_windows(run, s, prefix, plugin))
-    except (SystemExit, KeyboardInterrupt) as e:
-        log("FAIL: interrupted (%s); stopping everything the run started" % e)
-        run.results.append(("interrupted", False))
-    finally:
-        run.teardown()
-    passed = sum(1 for _l, ok in run.results if ok)
-    failed = len(run.results) - passed
-    log("wine e2e: artefacts in %s; took %.0f s" % (run.artefacts, time.monotonic() - t0))
-    log("wine e2e: %d passed, %d failed" % (passed, failed))
-    return 0 if failed == 0 and passed > 0 else 1
+    return e2e.execute(run, lambda: run.step("W Windows: Tessivox.exe under Wine shows its window and picture, pad 1 "
+                                             "sounds, both settings files land in the roaming application data",
+                                             lambda: step_windows(run, s, prefix, plugin)),
+                       name="wine e2e")
 
 
 if __name__ == "__main__":
