@@ -120,7 +120,7 @@ TEST (SettingsWrite, TheWordingSaysWhetherTheFolderOrTheFileItselfStoodInTheWay)
     }
 
     const juce::File blocker ("/home/someone/.config");
-    EXPECT_EQ (SettingsFiles::describe ({ Kind::fileInTheWay, blocker }), "/home/someone/.config is a file, not a folder");
+    EXPECT_EQ (SettingsFiles::describe ({ Kind::fileInTheWay, blocker }), blocker.getFullPathName() + " is a file, not a folder");
 }
 
 TEST (SettingsWrite, AnUnchangeableFileIsBlamedAndNotItsFolder)

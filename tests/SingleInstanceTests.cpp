@@ -46,7 +46,14 @@ TEST (SingleInstance, TheSameFileReachedThroughALinkIsTheSameClaim)
 {
     TemporaryHome home;
     const auto link = home.getFolder().getSiblingFile (home.getFolder().getFileName() + "-link");
-    ASSERT_TRUE (home.getFolder().createSymbolicLink (link, true));
+    const auto linked = home.getFolder().createSymbolicLink (link, true);
+
+#if JUCE_WINDOWS
+    if (! linked)
+        GTEST_SKIP() << "Windows makes symbolic links only for those given the right to (Wine makes none)";
+#endif
+
+    ASSERT_TRUE (linked);
 
     const auto name = SingleInstance::claimName ("Orvandel", wrapperFileIn (home));
     EXPECT_EQ (SingleInstance::claimName ("Orvandel", link.getChildFile (".config/Orvandel.settings")), name);
