@@ -101,12 +101,15 @@ class App:
         log_base = os.path.join(self.env.artefacts, self.tag)
         self.stdout_path, self.stderr_path = log_base + ".stdout.txt", log_base + ".stderr.txt"
         self.started = time.monotonic()
-        # stdbuf: the app's debug text has no line end, so without it the text
-        # would sit in the C library's buffer until the app exits.
-        self.proc = self.env.procs.spawn(self.tag, ["stdbuf", "-o0", self.binary], env=env,
+        self.proc = self.env.procs.spawn(self.tag, self.command(), env=env,
                                          stdout=open(self.stdout_path, "wb"),
                                          stderr=open(self.stderr_path, "wb"))
         return self
+
+    def command(self):
+        # stdbuf: the app's debug text has no line end, so without it the text
+        # would sit in the C library's buffer until the app exits.
+        return ["stdbuf", "-o0", self.binary]
 
     def alive(self):
         return self.proc is not None and self.proc.poll() is None

@@ -48,17 +48,8 @@ class WineApp(e2e.App):
     """Tessivox.exe started through Wine; its window is found by its title,
     its sound by the JACK client that ALSA's plugin opens for it."""
 
-    def start(self):
-        env = dict(self.env.base_env)
-        env["HOME"] = self.home
-        env.update(self.extra_env)
-        log_base = os.path.join(self.env.artefacts, self.tag)
-        self.stdout_path, self.stderr_path = log_base + ".stdout.txt", log_base + ".stderr.txt"
-        self.started = time.monotonic()
-        self.proc = self.env.procs.spawn(self.tag, ["wine", self.binary], env=env,
-                                         stdout=open(self.stdout_path, "wb"),
-                                         stderr=open(self.stderr_path, "wb"))
-        return self
+    def command(self):
+        return ["wine", self.binary]
 
     def wait_window(self, timeout=WINDOW_LIMIT_S):
         deadline = self.started + timeout
