@@ -147,19 +147,14 @@ const Family& familyOf (StripPart part)
 
 const SliderStyle& sliderStyleFor (Style style)
 {
-    switch (style)
-    {
-        case Style::volume:
-            return volumeStyle;
-        case Style::pitch:
-            return pitchStyle;
-        case Style::pan:
-            return panStyle;
-        case Style::filter:
-            return filterStyle;
-        default:
-            break;
-    }
+    if (style == Style::volume)
+        return volumeStyle;
+    if (style == Style::pitch)
+        return pitchStyle;
+    if (style == Style::pan)
+        return panStyle;
+    if (style == Style::filter)
+        return filterStyle;
 
     jassert (style == Style::reverb);
     return revStyle;
@@ -167,15 +162,10 @@ const SliderStyle& sliderStyleFor (Style style)
 
 const ToggleStyle& toggleStyleFor (Style style)
 {
-    switch (style)
-    {
-        case Style::mute:
-            return muteStyle;
-        case Style::effects:
-            return effectsStyle;
-        default:
-            break;
-    }
+    if (style == Style::mute)
+        return muteStyle;
+    if (style == Style::effects)
+        return effectsStyle;
 
     jassert (style == Style::filterOrReverbOn);
     return filterOrReverbOnStyle;

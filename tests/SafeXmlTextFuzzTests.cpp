@@ -2,6 +2,7 @@
 // XML reader reads to the end quickly, without looping and without recursing
 // deeper than the nesting limit.
 #include "SafeXmlText.h"
+#include "support/XmlTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -104,19 +105,6 @@ private:
         return out;
     }
 
-    static std::string nested (int depth)
-    {
-        std::string text;
-
-        for (int i = 0; i < depth; ++i)
-            text += "<a>";
-
-        for (int i = 0; i < depth; ++i)
-            text += "</a>";
-
-        return text;
-    }
-
     void mutate (std::string& text)
     {
         const auto at = (size_t) random.nextInt ((int) text.size() + 1);
@@ -133,7 +121,7 @@ private:
                 text.insert (at, pick ({ "&", "&amp", "&#", "&#x", "&#x110000;", "&foo;", "&#0;" }));
                 break;
             case 3:
-                text.insert (at, nested (pick ({ "1", "2047", "2048", "2049", "5000" }) == "1" ? 1 : 1 + random.nextInt (2 * SafeXmlText::maxNestingDepth)));
+                text.insert (at, support::nested (pick ({ "1", "2047", "2048", "2049", "5000" }) == "1" ? 1 : 1 + random.nextInt (2 * SafeXmlText::maxNestingDepth)));
                 break;
             case 4:
                 text.insert (at, pick ({ "<", ">", "/>", "</a>", "<a>", "<!--", "-->", "<![CDATA[", "]]>", "<!DOCTYPE a>", "=", " " }));

@@ -1,4 +1,5 @@
 #include "SafeXmlText.h"
+#include "support/XmlTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,7 @@ using namespace std::string_literals;
 
 namespace
 {
-std::string nested (int depth)
-{
-    std::string text;
-
-    for (int i = 0; i < depth; ++i)
-        text += "<a>";
-
-    for (int i = 0; i < depth; ++i)
-        text += "</a>";
-
-    return text;
-}
+using support::nested;
 
 struct Row
 {

@@ -5,6 +5,7 @@
 #include "support/LockedFolder.h"
 #include "support/MessageLoop.h"
 #include "support/TemporaryHome.h"
+#include "support/XmlTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,7 @@ const std::string oneKit = R"(<?xml version="1.0" encoding="UTF-8"?>
 //==============================================================================
 TEST (SettingsFileGuard, AnEngineFileTheReaderCannotTakeIsSetAsideAndTheAppStartsWithoutIt)
 {
-    std::string nesting;
-
-    for (int i = 0; i < 200000; ++i)
-        nesting += "<a>";
-
-    const auto deeplyNested = R"(<?xml version="1.0"?><PROPERTIES>)" + nesting;
+    const auto deeplyNested = R"(<?xml version="1.0"?><PROPERTIES>)" + repeated ("<a>", 200000);
 
     const struct
     {
@@ -55,7 +51,7 @@ TEST (SettingsFileGuard, AnEngineFileTheReaderCannotTakeIsSetAsideAndTheAppStart
         { R"(<?xml version="1.0"?><PROPERTIES><VALUE name="popnum" val="3"/>)", "cut off before its end" },
         { "\x01\x02 random bytes", "not XML" },
         { R"(<?xml version="1.0"?><PROPERTIES><a b"/><VALUE name="popnum" val="1"/><?x?>t</PROPERTIES>)", "a stray quote, then an instruction and text" },
-        { R"(<?xml version="1.0"?><PROPERTIES><a b"/>)" + nesting, "a stray quote, then 200,000 nested elements" },
+        { R"(<?xml version="1.0"?><PROPERTIES><a b"/>)" + repeated ("<a>", 200000), "a stray quote, then 200,000 nested elements" },
     };
 
     for (const auto& file : damaged)

@@ -6,6 +6,7 @@
 #include "support/MessageLoop.h"
 #include "support/State.h"
 #include "support/TemporaryHome.h"
+#include "support/XmlTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@ juce::String propertiesWith (const juce::String& state)
            "  <VALUE name=\"audioSetup\">\n    <DEVICESETUP deviceType=\"JACK\"/>\n  </VALUE>\n"
            "  <VALUE name=\"filterState\" val=\""
            + state + "\"/>\n</PROPERTIES>\n";
-}
-
-std::string repeated (const std::string& text, int times)
-{
-    std::string result;
-
-    for (int i = 0; i < times; ++i)
-        result += text;
-
-    return result;
 }
 
 juce::String encoded (const juce::MemoryBlock& blob) { return blob.toBase64Encoding(); }
