@@ -260,7 +260,10 @@ public:
     }
 
 private:
-    static constexpr int runningCopyAnswerMs = 3000;
+    // A running copy answers at once; one that does not within this is
+    // stuck or busy, and the user is told (with time to spare for that
+    // within five seconds of the start).
+    static constexpr int runningCopyAnswerMs = 2000;
 
     AppWindow* createWindow()
     {

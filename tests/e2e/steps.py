@@ -6,6 +6,7 @@ import os
 import random
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import time
@@ -693,12 +694,16 @@ NOT_SAVED_TITLE = "Your last changes were not saved"
 
 
 def settings_snapshot(home):
-    """Every settings file under the home with its bytes and modification time."""
+    """Every file under the home with its bytes and modification time (the
+    sockets of the running copy have no bytes to read)."""
     found = {}
     base = os.path.join(home, ".config")
     for root, _dirs, files in os.walk(base):
         for f in files:
             path = os.path.join(root, f)
+            if not stat.S_ISREG(os.lstat(path).st_mode):
+                found[os.path.relpath(path, base)] = (None, os.lstat(path).st_mtime_ns)
+                continue
             with open(path, "rb") as fh:
                 found[os.path.relpath(path, base)] = (fh.read(), os.stat(path).st_mtime_ns)
     return found
