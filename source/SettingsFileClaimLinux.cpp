@@ -151,7 +151,7 @@ struct SettingsFileClaim::Platform
 
         if (::fstat (lock.get(), &status) != 0 || ! S_ISREG (status.st_mode) || status.st_uid != ::geteuid())
         {
-            whyNot = lockFilePath() + " is not a file of this user account";
+            whyNot = lockFilePath() + " is not a plain file of this user account";
             lock.reset();
             return;
         }
@@ -190,7 +190,7 @@ struct SettingsFileClaim::Platform
             return {};
 
         if (! S_ISREG (status.st_mode) || status.st_uid != ::geteuid())
-            return lockFilePath() + " is not a file of this user account";
+            return lockFilePath() + " is not a plain file of this user account";
 
         return lockFilePath() + " cannot be opened (" + juce::String (std::strerror (error)) + ")";
     }

@@ -337,6 +337,22 @@ def step_shared_config_home(run, s):
                 app.stop()
 
 
+def step_no_lock(run, s):
+    home = run.new_home("no-lock")
+    # A folder where the lock file belongs: no lock can be made, though the
+    # settings file could be written.
+    os.makedirs(os.path.join(home, ".config", "Orvandel.settings.lock"))
+    app = run.launch("Orvandel", home, "orvandel-no-lock", NO_JACK)
+    try:
+        notes = [run.check_window(app)]
+        notes.append(steps.expect_banner(run, app, steps.load_picture(s), "start"))
+        rc = app.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+        return "\n".join(notes)
+    finally:
+        app.stop()
+
+
 def run_all(run, s):
     run.step("13 Signals: SIGTERM, SIGINT or SIGHUP 0.3 s after a knob turn quits with status 0 and keeps the "
              "turn; after SIGTERM a restart shows it", lambda: step_signals(run, s))
@@ -351,3 +367,5 @@ def run_all(run, s):
              lambda: step_sandboxed_second(run, s))
     run.step("16b Tessivox in two homes with one XDG_CONFIG_HOME: the second start opens no window",
              lambda: step_shared_config_home(run, s))
+    run.step("16c No lock to be had (a folder where the lock file belongs): the app starts all the same and "
+             "says that it cannot make sure it runs only once", lambda: step_no_lock(run, s))
