@@ -76,6 +76,11 @@ class StepFailed(Exception):
     pass
 
 
+class StepSkipped(Exception):
+    """The machine cannot do what the step needs (the message says what and
+    why); counted apart, neither passed nor failed."""
+
+
 def check(cond, msg):
     if not cond:
         raise StepFailed(msg)

@@ -35,7 +35,7 @@ import settings  # noqa: E402
 import x11  # noqa: E402
 
 from common import (DEBUG_LINE, EDITOR_H, EDITOR_W, LATENCY_LIMIT_MS, PAD_POINT, PERIOD, QUIET_POINT, RATE,  # noqa: E402
-                    RESOURCES, SILENCE, START_LIMIT_S, BUDGET_S, StepFailed, check, log)
+                    RESOURCES, SILENCE, START_LIMIT_S, BUDGET_S, StepFailed, StepSkipped, check, log)
 
 
 # ----------------------------------------------------------------------------
@@ -250,6 +250,7 @@ class Run:
         self.tmp = tempfile.mkdtemp(prefix="orvandel-e2e-")
         self.procs = Processes()
         self.results = []
+        self.skipped = []
         self.display = None
         self.recorder = None
         self.latencies = []
@@ -386,6 +387,10 @@ class Run:
         try:
             detail = fn() or ""
             ok = True
+        except StepSkipped as e:
+            self.skipped.append(label)
+            log("SKIP: %s (%.1f s)\n      %s" % (label, time.monotonic() - t0, e))
+            return None
         except StepFailed as e:
             ok, detail = False, str(e)
         except Exception as e:  # a broken harness counts as a failure too
@@ -592,7 +597,8 @@ def execute(run, run_steps, name="e2e", budget_s=None):
     passed = sum(1 for _l, ok in run.results if ok)
     failed = len(run.results) - passed
     log("%s: artefacts in %s; took %.0f s" % (name, run.artefacts, took))
-    log("%s: %d passed, %d failed" % (name, passed, failed))
+    log("%s: %d passed, %d failed%s" % (name, passed, failed,
+                                         ", %d skipped" % len(run.skipped) if run.skipped else ""))
     return 0 if failed == 0 and passed > 0 else 1
 
 

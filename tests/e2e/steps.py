@@ -6,6 +6,7 @@ import os
 import random
 import shutil
 import signal
+import stat
 import struct
 import subprocess
 import time
@@ -693,12 +694,16 @@ NOT_SAVED_TITLE = "Your last changes were not saved"
 
 
 def settings_snapshot(home):
-    """Every settings file under the home with its bytes and modification time."""
+    """Every file under the home with its bytes and modification time (the
+    sockets of the running copy have no bytes to read)."""
     found = {}
     base = os.path.join(home, ".config")
     for root, _dirs, files in os.walk(base):
         for f in files:
             path = os.path.join(root, f)
+            if not stat.S_ISREG(os.lstat(path).st_mode):
+                found[os.path.relpath(path, base)] = (None, os.lstat(path).st_mtime_ns)
+                continue
             with open(path, "rb") as fh:
                 found[os.path.relpath(path, base)] = (fh.read(), os.stat(path).st_mtime_ns)
     return found
@@ -827,12 +832,13 @@ def step_two_instances(run, s):
             app.stop()
 
 
-def step_unwritable_at_quit(run, s):
-    home = run.new_home("quit-unwritable")
+def step_unwritable_at_quit(run, s, label="quit-unwritable", ask_to_quit=None, asked="close requested"):
+    """`ask_to_quit(app)` asks the app to quit; a close request unless given."""
+    home = run.new_home(label)
     wrapper = settings.write_wrapper_settings(home, "Orvandel", extra={"kept": "as it was"})
     with open(wrapper, "rb") as f:
         planted = f.read()
-    app = run.launch("Orvandel", home, "orvandel-quit-unwritable", NO_JACK)
+    app = run.launch("Orvandel", home, "orvandel-" + label, NO_JACK)
     config = os.path.join(home, ".config")
     moved = config + "-moved"
     try:
@@ -849,16 +855,19 @@ def step_unwritable_at_quit(run, s):
         sx, sy = app.screen(kx, ky)
         run.display.drag(sx, sy, sx, sy + KNOB_DRAG_PX)
         time.sleep(0.3)
-        run.display.request_close(app.window)
+        if ask_to_quit is None:
+            run.display.request_close(app.window)
+        else:
+            ask_to_quit(app)
 
         box = wait_for_other_window(run, app, {app.window})
         title = app.window_name(box)
         check(title == NOT_SAVED_TITLE, "the window that appeared at quit is titled %r" % title)
         ids = run.xdotool("search", "--onlyvisible", "--pid", str(app.proc.pid), check=False)
         check(str(app.window) in ids.split(), "the main window was already gone when the failure was told")
-        shot = run.screenshot_root("orvandel-quit-unwritable-told.png")
-        notes.append("knob turned, close requested 0.3 s later: %r shown while the main window is still there [%s]"
-                     % (title, os.path.basename(shot)))
+        shot = run.screenshot_root("orvandel-%s-told.png" % label)
+        notes.append("knob turned, %s 0.3 s later: %r shown while the main window is still there [%s]"
+                     % (asked, title, os.path.basename(shot)))
 
         run.xdotool("key", "Return")
         rc = wait_exit(run, app, 20.0)
@@ -918,6 +927,8 @@ def run_all(run):
     run.step("12 Two starts: the second brings the first window forward and ends, or says why it does not "
              "open; both kits are kept; a copy killed with -9 keeps no later start out",
              lambda: step_two_instances(run, s))
+    import starts  # noqa: E402  (it builds on this file's helpers)
+    starts.run_all(run, s)
     if run.latencies:
         log("      latency, press to first non-silent output block: " +
             ", ".join("%s pad %d %.1f ms" % (t, p, ms) for t, p, ms in run.latencies))
