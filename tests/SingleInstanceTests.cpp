@@ -71,15 +71,16 @@ TEST (SingleInstance, ASecondStartAsksTheFirstToComeForwardAndHearsThatItDid)
     { ++asked; };
 
     // The second start waits for the answer on its own thread while the
-    // first one's message loop runs here, as in two processes.
+    // first one's message loop runs here, as in two processes. The second's
+    // own limit ends its wait; an answer from a loop that runs comes far
+    // sooner, loaded machine or not.
     SingleInstance second ("Orvandel", wrapperFileIn (home));
     ASSERT_FALSE (second.isFirst());
     auto answer = std::async (std::launch::async, [&]
                               { return second.askFirstToComeForward (5000); });
 
     ASSERT_TRUE (runMessageLoopUntil ([&]
-                                      { return answer.wait_for (std::chrono::seconds (0)) == std::future_status::ready; },
-                                      6000));
+                                      { return answer.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }));
     EXPECT_TRUE (answer.get());
     EXPECT_EQ (asked.load(), 1);
 }
@@ -91,6 +92,8 @@ TEST (SingleInstance, NoAnswerWhenTheFirstDoesNotRespondInTime)
     SingleInstance first ("Orvandel", wrapperFileIn (home));
     SingleInstance second ("Orvandel", wrapperFileIn (home));
 
-    // The first one's message loop does not run: it is busy, or stopped.
+    // The first one's message loop does not run: it is busy, or stopped. The
+    // time given is the limit under test: the answer never comes, so a short
+    // one keeps the test short.
     EXPECT_FALSE (second.askFirstToComeForward (300));
 }
