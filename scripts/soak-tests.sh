@@ -6,7 +6,7 @@
 # BUILD_DIR (default build) holds the Release build's test binaries,
 # WINDOWS_BUILD_DIR (default build-windows) TessivoxTests.exe, run under Wine
 # in a prefix and on a virtual display of this script's own
-# (WINDOWS_BUILD_DIR/soak/). Builds nothing.
+# (WINDOWS_BUILD_DIR/soak/, the prefix removed at the end). Builds nothing.
 # While the runs go on, one busy loop per core takes the processor.
 #   ROUNDS   rounds per binary (default 3)
 #   RUNS     runs started together in each round (default 12)
@@ -43,6 +43,10 @@ finish() {
         wineserver -k 2>/dev/null || true
     fi
     wine_stop_display
+    # The prefix is made afresh by every run: nothing in it is worth its space.
+    if [[ -n "$wine_exe" ]]; then
+        rm -rf "$windows_build/soak/wine-prefix"
+    fi
 }
 trap finish EXIT
 
