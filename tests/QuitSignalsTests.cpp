@@ -23,8 +23,7 @@ TEST (QuitSignals, EachQuitSignalBecomesOneQuitRequestOnTheMessageThread)
 
         ::raise (signal);
         EXPECT_TRUE (runMessageLoopUntil ([&]
-                                          { return requests > 0; },
-                                          20000))
+                                          { return requests > 0; }))
             << ::strsignal (signal);
         EXPECT_EQ (requests, 1) << ::strsignal (signal);
         EXPECT_TRUE (onMessageThread) << ::strsignal (signal);
@@ -32,8 +31,7 @@ TEST (QuitSignals, EachQuitSignalBecomesOneQuitRequestOnTheMessageThread)
         // Taken: the same signal again is one more request, not the end.
         ::raise (signal);
         EXPECT_TRUE (runMessageLoopUntil ([&]
-                                          { return requests > 1; },
-                                          20000))
+                                          { return requests > 1; }))
             << ::strsignal (signal);
     }
 }

@@ -143,7 +143,9 @@ TEST (SingleInstance, NoAnswerWhenTheFirstDoesNotRespondInTime)
     SingleInstance first ("Orvandel", { wrapperFileIn (home) });
     SingleInstance second ("Orvandel", { wrapperFileIn (home) });
 
-    // The first one's message loop does not run: it is busy, or stopped.
+    // The first one's message loop does not run: it is busy, or stopped. The
+    // time given is the limit under test: the answer never comes, so a short
+    // one keeps the test short.
     EXPECT_FALSE (second.askFirstToComeForward (300));
 }
 
@@ -170,8 +172,7 @@ std::pair<bool, int> askWhileTheFirstRuns (const juce::File& file)
     auto answer = std::async (std::launch::async, [&]
                               { return second.askFirstToComeForward (10000); });
     runMessageLoopUntil ([&]
-                         { return answer.wait_for (std::chrono::seconds (0)) == std::future_status::ready; },
-                         20000);
+                         { return answer.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
     return { answer.get(), asked.load() };
 }
 
@@ -418,8 +419,7 @@ TEST (SingleInstance, ARequestFromAnotherAccountIsNotAnswered)
     ASSERT_TRUE (other.started());
 
     ASSERT_TRUE (runMessageLoopUntil ([&]
-                                      { return other.hasEnded(); },
-                                      30000));
+                                      { return other.hasEnded(); }));
     EXPECT_EQ (other.exitStatus(), 0) << "1: it was told the window came forward; 2: it could not connect";
     EXPECT_EQ (asked.load(), 0);
 }

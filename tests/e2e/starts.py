@@ -77,7 +77,9 @@ def step_signals(run, s):
             run.check_window(app)
             _p, before = app.screenshot("before-turn")
             turn_knob(run, app)
-            time.sleep(0.3)
+            # The signal comes as soon as the window shows the turn, well
+            # before the timed save's next round as a rule.
+            app.screenshot("turned", steps.changed_from(app, MASTER_KNOB, before, 10))
             # The file every two seconds may or may not have caught the turn
             # yet: said, so that a pass is read for what it shows.
             try:
@@ -92,8 +94,8 @@ def step_signals(run, s):
             app.stop()
         level = level_in_wrapper_file(home)
         check(level is not None and level < DEFAULT_LEVEL - 0.1,
-              "the master volume turned 0.3 s before %s was not kept: %s" % (name, level))
-        notes.append("%s 0.3 s after a knob turn: exit status 0, level %.2f in the wrapper's file%s"
+              "the master volume turned just before %s was not kept: %s" % (name, level))
+        notes.append("%s right after a knob turn: exit status 0, level %.2f in the wrapper's file%s"
                      % (name, level, " (already written by the timed save)" if already else
                         " (the timed save had not written it yet)"))
         if sig != signal.SIGTERM:
@@ -354,7 +356,7 @@ def step_no_lock(run, s):
 
 
 def run_all(run, s):
-    run.step("13 Signals: SIGTERM, SIGINT or SIGHUP 0.3 s after a knob turn quits with status 0 and keeps the "
+    run.step("13 Signals: SIGTERM, SIGINT or SIGHUP right after a knob turn quits with status 0 and keeps the "
              "turn; after SIGTERM a restart shows it", lambda: step_signals(run, s))
     run.step("13b SIGTERM with the wrapper's file unwritable: the window says so before it goes, as for the "
              "close button", lambda: step_signal_unwritable(run, s))

@@ -57,6 +57,8 @@ class WineApp(e2e.App):
             check(self.alive(), "%s exited during start-up (status %s)" % (self.name, self.proc.poll()))
             ids = self.env.xdotool("search", "--onlyvisible", "--name", "^%s$" % self.name, check=False).split()
             if ids:
+                # Not a wait for something expected: a second window (an
+                # error box) has this long to show up and be counted.
                 time.sleep(0.5)
                 ids = self.env.xdotool("search", "--onlyvisible", "--name", "^%s$" % self.name, check=False).split()
                 return [int(w) for w in ids]
@@ -120,8 +122,9 @@ def step_windows(run, s, prefix, plugin):
         app.window_pos = (x, y)
         app.editor_offset, app.origin = (0, 0), (x, y)
         picture = steps.load_picture(s)
-        time.sleep(1.0)  # the first paint
-        path, img = app.screenshot("start")
+        # The first paint, wherever Wine's frame put the editor.
+        path, img = app.screenshot("start", lambda img: find_editor(app, img, picture)
+                                   and steps.shows_picture(app, picture)(img))
         ox, oy = find_editor(app, img, picture)
         run.note("window %dx%d at %d,%d; editor at +%d,+%d inside it; screenshot %s"
                  % (w, h, x, y, ox, oy, os.path.basename(path)))

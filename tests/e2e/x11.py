@@ -102,6 +102,10 @@ class Display:
         _x11.XSync(self.dpy, 0)
         return before, clock()
 
+    # The pauses in a click and a drag are the pace of a hand on the mouse, not
+    # waits for the app: X hands the app its events in the order they were
+    # made, whenever it reads them.
+
     def click(self, x, y, hold=0.05, clock=time.monotonic):
         self.move(x, y)
         time.sleep(0.05)
