@@ -63,28 +63,57 @@ private_apt=(-o "Dir::Etc::SourceList=$apt_state/sources.list"
 
 # Fetched once a day at most: the versions change with a point release or a
 # security update.
-if [[ -z "$(find "$apt_state/lists" -maxdepth 1 -name '*Sources' -mtime -1 2>/dev/null)" ]]; then
+if [[ -z "$(find "$apt_state/lists" -maxdepth 1 -name '*Sources*' -mtime -1 2>/dev/null)" ]]; then
     apt-get "${private_apt[@]}" update -qq
 fi
 
-# The newest version of a source package in any of the archives.
-newest_source() {
-    local best="" v
-    for v in $(apt-cache "${private_apt[@]}" showsrc "$1" | awk -v p="$1" '$1=="Package:"{ours=($2==p)} ours && $1=="Version:"{print $2}'); do
-        if [[ -z "$best" ]] || dpkg --compare-versions "$v" gt "$best"; then
-            best="$v"
-        fi
+# The source packages' files, fetched once into a folder per version and kept:
+# the newest version of each that the archives offer and deliver. When the
+# newest cannot be fetched, the newest that can is built, and that is said
+# here and recorded for the check of the shipped program.
+source_cache="$apt_state/sources"
+# Every version of a source package the archives offer, newest first.
+versions_offered() {
+    local all=() i j t
+    mapfile -t all < <(apt-cache "${private_apt[@]}" showsrc "$1" \
+        | awk -v p="$1" '$1=="Package:"{ours=($2==p)} ours && $1=="Version:"{print $2}' | sort -u)
+    for ((i = 1; i < ${#all[@]}; i++)); do
+        for ((j = i; j > 0; j--)); do
+            dpkg --compare-versions "${all[j]}" gt "${all[j - 1]}" || break
+            t="${all[j]}" && all[j]="${all[j - 1]}" && all[j - 1]="$t"
+        done
     done
-    echo "$best"
+    printf '%s\n' "${all[@]}"
+}
+fetch_source() {
+    local p="$1" v="$2" dir="$source_cache/$1/${2//:/_}"
+    [[ -f "$dir/.complete" ]] && return 0
+    rm -rf "$dir" && mkdir -p "$dir"
+    if (cd "$dir" && apt-get "${private_apt[@]}" source --download-only -qq "$p=$v" >"$dir.log" 2>&1); then
+        touch "$dir/.complete"
+        return 0
+    fi
+    rm -rf "$dir"
+    return 1
 }
 
 versions=""
+unfetched=""
 declare -A source_version
 for p in "${source_packages[@]}"; do
-    v="$(newest_source "$p")"
-    [[ -n "$v" ]] || { echo "No source package $p" >&2; exit 1; }
-    source_version[$p]="$v"
-    versions+="$p $v"$'\n'
+    source_version[$p]=""
+    while read -r v; do
+        [[ -n "$v" ]] || continue
+        if fetch_source "$p" "$v"; then
+            source_version[$p]="$v"
+            break
+        fi
+        echo "warning: the archives offer $p $v, but its source could not be fetched" \
+            "($(grep -m1 -E '^(E|W):' "$source_cache/$p/${v//:/_}.log" || true)); trying the next older one" >&2
+        unfetched+="$p $v"$'\n'
+    done < <(versions_offered "$p")
+    [[ -n "${source_version[$p]}" ]] || { echo "No source of $p could be fetched" >&2; exit 1; }
+    versions+="$p ${source_version[$p]}"$'\n'
 done
 gtest_version="$(dpkg-query -W -f='${Version}' googletest)"
 versions+="googletest $gtest_version"$'\n'
@@ -98,11 +127,11 @@ else
     echo "=== Windows libraries: building into $deps"
     rm -rf "$deps" "$deps.src"
     mkdir -p "$deps.src"
-    wanted=()
     for p in "${source_packages[@]}"; do
-        wanted+=("$p=${source_version[$p]}")
+        v="${source_version[$p]}"
+        upstream="${v#*:}"
+        dpkg-source -x "$(ls "$source_cache/$p/${v//:/_}"/*.dsc)" "$deps.src/$p-${upstream%-*}" >/dev/null
     done
-    (cd "$deps.src" && apt-get "${private_apt[@]}" source -qq "${wanted[@]}" >/dev/null)
 
     # What the notices quote, kept with the libraries: the sources go below.
     for p in "${source_packages[@]}"; do
@@ -154,6 +183,8 @@ else
     rm -rf "$deps.src"
     printf '%s' "$versions" >"$deps/versions"
 fi
+# Newer sources the archives offer that could not be fetched, this time.
+printf '%s' "$unfetched" >"$deps/unfetched"
 
 #------------------------------------------------------------------------------
 echo "=== Windows build in $build_dir"

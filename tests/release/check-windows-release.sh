@@ -6,7 +6,9 @@
 #     records, whose upstream part is the version the built library itself
 #     declares (its pkg-config file or header), with a licence text for each;
 #   - no source is older than what the system's own apt set-up offers for the
-#     library's binary package (the release, its updates, its security fixes).
+#     library's binary package (the release, its updates, its security fixes),
+#     unless the build said that the newer source offered could not be
+#     fetched: then it is told here as a warning.
 #   tests/release/check-windows-release.sh BUILD_DIR WINDOWS_DEPS_DIR
 set -euo pipefail
 
@@ -70,7 +72,11 @@ for entry in "${checks[@]}"; do
         offered="$(apt-cache policy "$binary" 2>/dev/null | awk '$1=="Candidate:"{print $2}')"
         offered="${offered%+b[0-9]*}"
         if [[ -n "$offered" && "$offered" != "(none)" ]] && dpkg --compare-versions "$built" lt "$offered"; then
-            fail "$name: built from $package $built, older than the $offered the system's archives offer"
+            if grep -qxF "$package $offered" "$deps/unfetched" 2>/dev/null; then
+                echo "WARNING: $name: built from $package $built; the archives offer $offered, whose source could not be fetched" >&2
+            else
+                fail "$name: built from $package $built, older than the $offered the system's archives offer"
+            fi
         fi
     fi
     echo "$name: $package $built (the library declares $declared)"
