@@ -17,6 +17,10 @@ picture turns; "Save Kit": the name box, and the kit once saved); after a
 close request the app has quit and left the wrapper's and the engine's
 settings files, two files, in the prefix's roaming application data, with the
 knob's level and the kit in them. Every screenshot stays in the artefacts.
+
+The display keeps the windows' WM_STATE as a desktop's window manager does
+(x11.WindowStates): without it Wine waits 2 s for every window the program
+hides or destroys, and a close takes 10 s that no user's close takes.
 """
 
 import glob
@@ -31,6 +35,7 @@ import e2e  # noqa: E402
 import media  # noqa: E402
 import settings  # noqa: E402
 import steps  # noqa: E402
+import x11  # noqa: E402
 from common import (DEBUG_LINE, EDITOR_H, EDITOR_W, KIT_NAME, KIT_NAME_EDITOR, MASTER_KNOB, PAD_POINT,  # noqa: E402
                     PICTURE_LANDMARKS, SAVE_KIT_BUTTON, TRACK_NUMBER_LABEL, StepFailed, centre, check, log)
 
@@ -312,6 +317,7 @@ def main(argv):
     w = Session(prefix, plugin)
 
     def run_steps():
+        states = x11.WindowStates(run.display_name)
         try:
             run.step("W1 Start: Tessivox.exe under Wine shows its window, the picture and track 1's strip; "
                      "pad 1 sounds", lambda: step_start(run, w))
@@ -324,6 +330,7 @@ def main(argv):
         finally:
             if w.app is not None:
                 w.app.stop()
+            states.close()
 
     return e2e.execute(run, run_steps, name="wine e2e")
 
