@@ -130,7 +130,13 @@ else
     for p in "${source_packages[@]}"; do
         v="${source_version[$p]}"
         upstream="${v#*:}"
-        dpkg-source -x "$(ls "$source_cache/$p/${v//:/_}"/*.dsc)" "$deps.src/$p-${upstream%-*}" >/dev/null
+        # The files were checked against the archive's signed lists when
+        # fetched; the uploaders' own signatures cannot be checked here.
+        dpkg-source -x "$(ls "$source_cache/$p/${v//:/_}"/*.dsc)" "$deps.src/$p-${upstream%-*}" >"$deps.src/$p.unpack.log" 2>&1 \
+            || {
+                cat "$deps.src/$p.unpack.log" >&2
+                exit 1
+            }
     done
 
     # What the notices quote, kept with the libraries: the sources go below.

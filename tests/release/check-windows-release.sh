@@ -39,7 +39,7 @@ upstream() {
     echo "${v%%+*}"
 }
 pc_version() { awk '$1=="Version:"{print $2}' "$deps/lib/pkgconfig/$1.pc"; }
-header_define() { awk -v n="$2" '$1=="#define" && $2==n {gsub(/"/, "", $3); print $3}' "$1"; }
+header_define() { awk -v n="$2" '$1=="#define" && $2==n {gsub(/["\r]/, "", $3); print $3}' "$1"; }
 juce_header=/usr/share/juce/modules/juce_core/system/juce_StandardHeader.h
 juce_version="$(header_define "$juce_header" JUCE_MAJOR_VERSION).$(header_define "$juce_header" JUCE_MINOR_VERSION).$(header_define "$juce_header" JUCE_BUILDNUMBER)"
 
