@@ -55,9 +55,10 @@ cat <<'HEAD'
 Tessivox.exe: third-party notices
 
 Tessivox is free software under the GNU General Public License, version 3. The
-libraries below are compiled into Tessivox.exe. Each was built from Debian's
-package of it, named here with its Debian version; its copyright and licence
-texts follow, as that package gives them.
+libraries below are compiled into Tessivox.exe. Each comes from Debian's
+package of it, named here with its Debian version: built for Windows from the
+source package, or as the package holds it. Its copyright and licence texts
+follow, as that package gives them.
 
 HEAD
 for entry in "${libraries[@]}"; do
@@ -70,8 +71,9 @@ texts=()
 for entry in "${libraries[@]}"; do
     IFS='|' read -r name kind package what <<<"$entry"
     printf '\n%s\n%s\n' "$rule" "$name"
-    printf 'Built from the Debian %s %s, version %s.\n' \
-        "$([[ $kind == source ]] && echo "source package" || echo package)" "$package" "$(version_of "$kind" "$package")"
+    printf '%s, version %s.\n' \
+        "$([[ $kind == source ]] && echo "Built from the Debian source package" || echo "From the Debian package") $package" \
+        "$(version_of "$kind" "$package")"
     printf '%s\n' "$rule"
     while read -r file; do
         texts+=("$file")

@@ -64,7 +64,7 @@ for entry in "${checks[@]}"; do
     [[ -n "$built" ]] || { fail "$name: no version of $package was built"; continue; }
     grep -qE "^  $name +$package $(printf '%s' "$built" | sed 's/[.+]/\\&/g') " "$notices" \
         || fail "$name: the notices do not name $package $built"
-    grep -qF "Built from the Debian $([[ $kind == source ]] && echo "source package" || echo package) $package, version $built." "$notices" \
+    grep -qF "$([[ $kind == source ]] && echo "Built from the Debian source package" || echo "From the Debian package") $package, version $built." "$notices" \
         || fail "$name: no licence section for $package $built"
     [[ "$(upstream "$built")" == "$declared" ]] \
         || fail "$name: built from $package $built, but the library declares version $declared"
