@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows stage of the test command: builds the Windows flavour
-# (scripts/build-windows.sh), then under Wine, in a prefix of this run's own
-# (BUILD_DIR/wine-prefix, made afresh) and on a virtual display of its own:
+# (scripts/build-windows.sh) and checks the program as it ships (stripped, its
+# third-party notices beside it: tests/release/check-windows-release.sh), then
+# under Wine, in a prefix of this run's own (BUILD_DIR/wine-prefix, made
+# afresh) and on a virtual display of its own:
 #   1. every unit test of TessivoxTests.exe, through CTest; the prefix's
 #      roaming application data must be left exactly as it was;
 #   2. the real Tessivox.exe, end to end (tests/e2e/wine.py): its window, its
@@ -18,6 +20,9 @@ linux_build="$(realpath -m "${2:-build}")"
 jobs="${JOBS:-$(nproc)}"
 
 scripts/build-windows.sh "$build"
+
+echo "=== Tessivox.exe as it ships"
+tests/release/check-windows-release.sh "$build" "${ORVANDEL_WINDOWS_DEPS:-$HOME/.cache/orvandel-windows-deps}"
 
 source scripts/wine-session.sh
 wine_use_prefix "$build/wine-prefix"

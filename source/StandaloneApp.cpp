@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "QuitSignals.h"
+#include "RepaintFallback.h"
 #include "SettingsFiles.h"
 #include "SettingsLocation.h"
 #include "SingleInstance.h"
@@ -205,6 +206,7 @@ public:
         const auto notices = prepareWrapperSettings (appProperties);
 
         mainWindow.reset (createWindow());
+        repaintFallback = std::make_unique<RepaintFallback> (*mainWindow);
         mainWindow->onCloseRequest = [this]
         { systemRequestedQuit(); };
 
@@ -230,6 +232,7 @@ public:
     void shutdown() override
     {
         stateKeeper = nullptr;
+        repaintFallback = nullptr;
         mainWindow = nullptr;
 
         // A copy that gave way never opened the files, and must not now.
@@ -392,6 +395,7 @@ private:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<AppWindow> mainWindow;
+    std::unique_ptr<RepaintFallback> repaintFallback;
     std::unique_ptr<StateKeeper> stateKeeper;
     bool writtenForQuit = false;
 };
