@@ -1,6 +1,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "support/TemporaryHome.h"
 
 namespace
@@ -20,6 +22,11 @@ private:
 
 int main (int argc, char** argv)
 {
+    // Every line goes out as it is written, the run's first before any test
+    // starts: a test that crashes leaves what it got to, and a program that
+    // wrote nothing never ran (see cmake/wine-run.sh).
+    std::setvbuf (stdout, nullptr, _IONBF, 0);
+
     // Every processor and wrapper writes its settings under the per-user
     // application data: each test process gets a home of its own that stands
     // in for it, so that tests run in parallel never share a file, and
