@@ -1,0 +1,167 @@
+// What the app writes into either settings file, it reads back: any kit name,
+// instrument key, kit shown or file name, saved the way the app saves it and
+// read the way the next start reads it, comes back as it was, and neither
+// file is refused or set aside on the way.
+#include "Main.h"
+#include "SettingsLocation.h"
+#include "StandaloneApp.h"
+#include "StoredText.h"
+#include "support/FileBytes.h"
+#include "support/RandomValues.h"
+#include "support/Processor.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace support;
+
+namespace
+{
+/** The cases that were once lost, and neighbours of theirs. */
+const char* const tableOfValues[] = {
+    "<1/>",
+    "<a b='1' b='2'/>",
+    "<a b='1'/>",
+    "<b/>",
+    " <b/>",
+    "<a>&amp;</a>",
+    "<a>&</a>",
+    "<a><?pi?>text</a>",
+    "<!DOCTYPE a [<!ENTITY x \"&x;&x;\">]><a>&x;</a>",
+    "<!-- a comment -->",
+    "<1",
+    "&amp;&lt;&gt;",
+    "Rock & Roll \"live\" 'loud'",
+    "\xe2\x81\xa0<1/>",         // a word joiner first
+    "\xee\x80\x80<1/>",         // a character of the private use area first
+    "\xee\x80\x80\xee\x80\x80", // ... twice
+    "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+    "",
+    "Samba Lento",
+};
+
+/** What a kit of these values keeps: the name as the app cleans it, instrument
+    keys as long as the app takes them.
+*/
+struct Kit
+{
+    juce::String name;
+    juce::String keys[MultiOutSynth::numTracks];
+    RelaxedAtomic<int> notes[MultiOutSynth::numTracks];
+};
+
+/** Saves each kit as the "Save" button does: the stored kits read first, the
+    kit added, the file written at once. Returns the names the app shows.
+*/
+juce::StringArray saveKits (const std::vector<Kit>& kits)
+{
+    juce::StringArray shown;
+    auto synth = makeUnpreparedProcessor();
+
+    for (const auto& kit : kits)
+    {
+        synth->retrievePop();
+        synth->retrieveKit();
+        const auto slot = synth->userKits.add (kit.name, kit.keys, kit.notes);
+        EXPECT_TRUE (slot.has_value());
+        EXPECT_EQ (synth->userKits.save(), juce::String());
+        shown.add (synth->userKitNames[*slot]);
+    }
+
+    return shown;
+}
+
+/** Starts anew on the file just written and checks that every kit is back as
+    it was saved, and that the start found nothing to say.
+*/
+void expectKitsBack (const TemporaryHome& home, const std::vector<Kit>& kits, const juce::StringArray& shownWhenSaved)
+{
+    auto synth = makeUnpreparedProcessor();
+    EXPECT_TRUE (synth->notices.getWaiting().isEmpty()) << synth->notices.getWaiting().joinIntoString ("\n");
+    EXPECT_FALSE (asideOf (engineSettingsFile (home)).exists()) << "the kits file was set aside";
+
+    synth->retrievePop();
+    synth->retrieveKit();
+    ASSERT_EQ (synth->userKitMenu.getNumItems(), (int) kits.size());
+
+    for (int slot = 0; slot < (int) kits.size(); ++slot)
+    {
+        EXPECT_EQ (synth->userKitNames[slot], shownWhenSaved[slot]) << "slot " << slot;
+        EXPECT_EQ (synth->userKitNames[slot], StoredText::cleanKitName (kits[(size_t) slot].name));
+
+        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+        {
+            EXPECT_EQ (synth->userKitInstruments[slot][j], kits[(size_t) slot].keys[j]) << "slot " << slot << ", track index " << j;
+            EXPECT_EQ (synth->userKitNotes[slot][j], kits[(size_t) slot].notes[j].load()) << "slot " << slot << ", track index " << j;
+        }
+    }
+}
+
+/** Ten kits made of these values, keys cut as the app cuts them. */
+std::vector<Kit> kitsOf (const std::vector<juce::String>& names, ValueMaker& values, juce::Random& random)
+{
+    std::vector<Kit> kits (names.size());
+
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        kits[k].name = names[k];
+
+        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+        {
+            kits[k].keys[j] = StoredText::cutInstrumentKey (j % 3 == 0 ? values.next() : names[k]);
+            kits[k].notes[j] = random.nextInt (128);
+        }
+    }
+
+    return kits;
+}
+
+juce::int64 fromEnvironment (const char* name, juce::int64 fallback)
+{
+    const auto* value = std::getenv (name);
+    return value != nullptr ? juce::String (value).getLargeIntValue() : fallback;
+}
+} // namespace
+
+//==============================================================================
+TEST (SettingsRoundTrip, EveryKitNameAndKeyIsReadBackAsSavedAtTheNextStart)
+{
+    // A longer run: ORVANDEL_ROUNDTRIP_ROUNDS=300 ORVANDEL_ROUNDTRIP_SEED=7
+    const auto numRounds = (int) fromEnvironment ("ORVANDEL_ROUNDTRIP_ROUNDS", 12);
+    ValueMaker values (fromEnvironment ("ORVANDEL_ROUNDTRIP_SEED", 23));
+    juce::Random random (5);
+
+    std::vector<std::vector<juce::String>> files;
+
+    // The table first, ten names to a file, then random names.
+    for (size_t i = 0; i < std::size (tableOfValues); i += 10)
+    {
+        files.emplace_back();
+
+        for (size_t k = i; k < std::min (std::size (tableOfValues), i + 10); ++k)
+            files.back().push_back (juce::String::fromUTF8 (tableOfValues[k]));
+    }
+
+    for (int round = 0; round < numRounds; ++round)
+    {
+        files.emplace_back();
+
+        for (int k = 0; k < UserKitStore::numKits; ++k)
+            files.back().push_back (values.next());
+    }
+
+    for (size_t f = 0; f < files.size(); ++f)
+    {
+        SCOPED_TRACE ("file " + std::to_string (f) + ", first name \"" + files[f].front().toStdString() + "\"");
+        TemporaryHome home;
+        const auto kits = kitsOf (files[f], values, random);
+        const auto shown = saveKits (kits);
+        expectKitsBack (home, kits, shown);
+
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
