@@ -7,8 +7,9 @@
 #include "StandaloneApp.h"
 #include "StoredText.h"
 #include "support/FileBytes.h"
-#include "support/RandomValues.h"
 #include "support/Processor.h"
+#include "support/RandomValues.h"
+#include "support/State.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,72 @@ std::vector<Kit> kitsOf (const std::vector<juce::String>& names, ValueMaker& val
     return kits;
 }
 
+/** What the wrapper's file carries that a user put there: the processor's
+    state (the kit shown, each track's key and note) and the last state file
+    chosen.
+*/
+struct WrapperValues
+{
+    juce::String kitShown, lastStateFile;
+    juce::String keys[MultiOutSynth::numTracks];
+    int notes[MultiOutSynth::numTracks];
+};
+
+juce::File wrapperFile() { return SettingsLocation::wrapperSettingsOptions().getDefaultFile(); }
+
+/** Writes the values as the running app does: the state taken by the state
+    keeper, which writes the wrapper's file with everything else it holds.
+*/
+void writeWrapperFile (const WrapperValues& values)
+{
+    auto synth = makeUnpreparedProcessor();
+    synth->kitNameLabel.setText (values.kitShown, juce::dontSendNotification);
+
+    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+    {
+        synth->instrumentKeys[i] = values.keys[i];
+        synth->userNotes[i] = values.notes[i];
+    }
+
+    juce::PropertiesFile settings (wrapperFile(), SettingsLocation::wrapperSettingsOptions());
+    settings.setValue ("lastStateFile", values.lastStateFile);
+    StateKeeper keeper (settings, [&synth]
+                        { return synth.get(); });
+    keeper.writeIfChanged();
+    EXPECT_TRUE (synth->notices.getWaiting().isEmpty()) << synth->notices.getWaiting()[0];
+}
+
+/** Starts as the app starts: the wrapper's file prepared, then the state it
+    holds restored into a new processor.
+*/
+void expectWrapperValuesBack (const WrapperValues& values)
+{
+    juce::ApplicationProperties properties;
+    properties.setStorageParameters (SettingsLocation::wrapperSettingsOptions());
+    const auto notices = prepareWrapperSettings (properties);
+    EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+    EXPECT_FALSE (asideOf (wrapperFile()).exists()) << "the wrapper's file was set aside";
+
+    auto& settings = *properties.getUserSettings();
+    EXPECT_EQ (settings.getValue ("lastStateFile"), values.lastStateFile);
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (settings.getValue ("filterState")));
+
+    auto synth = makeUnpreparedProcessor();
+    const auto output = captureStdout ([&]
+                                       { restore (*synth, state); });
+    EXPECT_EQ (output, "") << "taken for a state without notes";
+    EXPECT_TRUE (synth->notices.getWaiting().isEmpty()) << synth->notices.getWaiting()[0];
+    EXPECT_EQ (synth->kitNameLabel.getText(), values.kitShown);
+
+    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+    {
+        EXPECT_EQ (synth->instrumentKeys[i], values.keys[i]) << "track index " << i;
+        EXPECT_EQ (synth->userNotes[i].load(), values.notes[i]) << "track index " << i;
+    }
+}
+
 juce::int64 fromEnvironment (const char* name, juce::int64 fallback)
 {
     const auto* value = std::getenv (name);
@@ -130,7 +197,7 @@ juce::int64 fromEnvironment (const char* name, juce::int64 fallback)
 TEST (SettingsRoundTrip, EveryKitNameAndKeyIsReadBackAsSavedAtTheNextStart)
 {
     // A longer run: ORVANDEL_ROUNDTRIP_ROUNDS=300 ORVANDEL_ROUNDTRIP_SEED=7
-    const auto numRounds = (int) fromEnvironment ("ORVANDEL_ROUNDTRIP_ROUNDS", 12);
+    const auto numRounds = (int) fromEnvironment ("ORVANDEL_ROUNDTRIP_ROUNDS", 30);
     ValueMaker values (fromEnvironment ("ORVANDEL_ROUNDTRIP_SEED", 23));
     juce::Random random (5);
 
@@ -160,6 +227,39 @@ TEST (SettingsRoundTrip, EveryKitNameAndKeyIsReadBackAsSavedAtTheNextStart)
         const auto kits = kitsOf (files[f], values, random);
         const auto shown = saveKits (kits);
         expectKitsBack (home, kits, shown);
+
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+TEST (SettingsRoundTrip, TheKitShownKeysNotesAndFileNamesInTheWrappersFileAreReadBackAtTheNextStart)
+{
+    const auto numRounds = (int) fromEnvironment ("ORVANDEL_ROUNDTRIP_ROUNDS", 30);
+    ValueMaker values (fromEnvironment ("ORVANDEL_ROUNDTRIP_SEED", 23) + 1);
+    juce::Random random (7);
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName() + juce::File::getSeparatorString();
+
+    for (int round = 0; round < (int) std::size (tableOfValues) + numRounds; ++round)
+    {
+        const auto fromTable = round < (int) std::size (tableOfValues);
+        const auto value = [&]
+        { return fromTable ? juce::String::fromUTF8 (tableOfValues[round]) : values.next(); };
+
+        WrapperValues written;
+        written.kitShown = StoredText::cleanKitName (value()); // as a kit or a state gives it to the label
+        written.lastStateFile = folder + value();
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        {
+            written.keys[i] = StoredText::cutInstrumentKey (value());
+            written.notes[i] = i == 0 && round % 3 == 0 ? 0 : random.nextInt (128); // note 0 on track 1, as a kit may give it
+        }
+
+        SCOPED_TRACE ("round " + std::to_string (round) + ", kit shown \"" + written.kitShown.toStdString() + "\"");
+        TemporaryHome home;
+        writeWrapperFile (written);
+        expectWrapperValuesBack (written);
 
         if (::testing::Test::HasFailure())
             break;
