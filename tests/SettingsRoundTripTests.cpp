@@ -265,3 +265,39 @@ TEST (SettingsRoundTrip, TheKitShownKeysNotesAndFileNamesInTheWrappersFileAreRea
             break;
     }
 }
+
+TEST (SettingsRoundTrip, AKitWithNoteZeroOnTrackOneKeepsItsNotesOverARestart)
+{
+    TemporaryHome home;
+    std::vector<Kit> kits (1);
+    kits[0].name = "Low";
+
+    for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+    {
+        kits[0].keys[j] = "Surdo";
+        kits[0].notes[j] = j == 0 ? 0 : 50 + j;
+    }
+
+    saveKits (kits);
+
+    // Loaded from the user-kit menu, then written and read as the wrapper's state.
+    WrapperValues shown;
+    shown.lastStateFile = "/kits/low.state";
+    {
+        auto synth = makeUnpreparedProcessor();
+        synth->retrievePop();
+        synth->retrieveKit();
+        synth->applyUserKit (1);
+        shown.kitShown = synth->kitNameLabel.getText();
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        {
+            shown.keys[i] = synth->instrumentKeys[i];
+            shown.notes[i] = synth->userNotes[i];
+            ASSERT_EQ (shown.notes[i], kits[0].notes[i].load()) << "track index " << i;
+        }
+    }
+
+    writeWrapperFile (shown);
+    expectWrapperValuesBack (shown);
+}
