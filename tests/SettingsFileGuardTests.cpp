@@ -4,6 +4,7 @@
 #include "support/FileBytes.h"
 #include "support/LockedFolder.h"
 #include "support/MessageLoop.h"
+#include "support/NotAFile.h"
 #include "support/TemporaryHome.h"
 #include "support/XmlTexts.h"
 
@@ -161,6 +162,57 @@ TEST (SettingsFileGuard, ADamagedFileThatCannotBeMovedIsLeftAloneAndNeverRead)
     }
 
     EXPECT_EQ (readBytes (file), "<PROPERTIES><?pi?>text</PROPERTIES>");
+}
+
+TEST (SettingsFileGuard, WhatIsNoFileInPlaceOfTheKitsFileIsToldLeftAloneAndNeverOpened)
+{
+    using Kind = NotAFile::Kind;
+
+    const struct
+    {
+        Kind kind;
+        const char* told;
+    } rows[] = {
+        { Kind::folder, "it is a folder, not a file" },
+#if ! JUCE_WINDOWS
+        { Kind::pipe, "it is a named pipe (FIFO), not a file" },
+        { Kind::linkToPipe, "it is a link to a named pipe (FIFO), not a file" },
+        { Kind::socket, "it is a socket, not a file" },
+        { Kind::linkToDevice, "it is a link to a device, not a file" },
+#endif
+    };
+
+    for (const auto& row : rows)
+    {
+        TemporaryHome home;
+        const auto file = engineSettingsFile (home);
+        const NotAFile inTheWay (file, row.kind);
+        SCOPED_TRACE (inTheWay.describe());
+        ASSERT_EQ (inTheWay.whyNotMade(), "");
+
+        {
+            MultiOutSynth synth;
+            EXPECT_FALSE (inTheWay.wasOpenedForReading());
+
+            ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+            const auto notice = synth.notices.getWaiting()[0];
+            EXPECT_TRUE (notice.startsWith ("Your user kits file " + file.getFullPathName() + " cannot be read: ")) << notice;
+            EXPECT_TRUE (notice.contains (row.told)) << notice;
+            EXPECT_TRUE (notice.contains ("kits are not saved")) << notice;
+
+            synth.retrievePop();
+            EXPECT_EQ (synth.userKitMenu.getNumItems(), 0);
+
+            // Nothing is written in its place either.
+            auto& store = *synth.settings.getUserSettings();
+            store.setValue ("popnum", 1);
+            EXPECT_FALSE (store.saveIfNeeded());
+        }
+
+        EXPECT_FALSE (inTheWay.wasOpenedForReading());
+        EXPECT_TRUE (inTheWay.isStillThere());
+        EXPECT_FALSE (asideOf (file).exists());
+    }
 }
 
 TEST (SettingsFileGuard, WhatAnInterruptedWriteLeftIsRemovedAtStart)
