@@ -43,7 +43,7 @@ constexpr int maxNestingDepth = 2048;
 */
 constexpr int maxElements = 8192;
 constexpr int maxAttributes = 16384;
-constexpr juce::uint64 maxCopyBytes = 100'000'000;
+constexpr juce::uint64 maxCopyBytes = 50'000'000;
 
 /** Why JUCE's XML reader must not be given these bytes, in plain words, or an
     empty string when it may.

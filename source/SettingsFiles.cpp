@@ -143,8 +143,13 @@ juce::String SettingsFiles::whyUnreadable (const juce::File& file)
         return problem;
 
     // JUCE would read it as nothing and later write over it; keep it instead.
-    if (juce::parseXMLIfTagMatches (bytes.toString(), "PROPERTIES") == nullptr)
+    const auto document = juce::parseXMLIfTagMatches (bytes.toString(), "PROPERTIES");
+
+    if (document == nullptr)
         return "it is not a settings file that can be read";
+
+    if (document->getNumChildElements() > maxEntries)
+        return "it holds more than " + juce::String (maxEntries) + " entries, far more than the app ever writes";
 
     return {};
 }

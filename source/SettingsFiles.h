@@ -37,6 +37,13 @@ bool isLink (const juce::File& path);
 */
 juce::String whyNotAFile (const juce::File& path);
 
+/** JUCE's properties file looks each entry up among those read before it,
+    so its reading time grows with the square of their number: far above the
+    412 entries of ten user kits, and read in a small fraction of a second
+    (the benchmark program reads the worst file the check lets through).
+*/
+constexpr int maxEntries = 4096;
+
 /** Why a settings file must not be handed to JUCE's properties reader, or an
     empty string when it may be: also when there is no file or it is empty.
     Only a regular file is opened to find out.

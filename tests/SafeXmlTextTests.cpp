@@ -101,7 +101,7 @@ TEST (SafeXmlText, RefusesOnlyWhatTheReaderCannotBeTrustedWith)
         { "<A a=\"" + repeated ("&#x1F600;", escapesAtTheCopyLimit / 4) + "\" b=\"" + repeated ("&#x1F600;", escapesAtTheCopyLimit / 4) + "\"/>", true, "two values of four-byte characters within the limit" },
         { "<A a=\"" + repeated ("&#x1F600;", escapesAtTheCopyLimit / 2 + 1) + "\"/>", false, "one value of four-byte characters beyond the limit" },
         { "<A a=\"" + repeated ("x&amp;", escapesAtTheCopyLimit / 2) + "\"/>", true, "escapes and text at the limit" },
-        { "<A a=\"" + repeated ("x&amp;", escapesAtTheCopyLimit / 2) + "x\"/>", false, "escapes and text beyond the limit" },
+        { "<A a=\"" + repeated ("x&amp;", escapesAtTheCopyLimit / 2 + 1) + "x\"/>", false, "escapes and text beyond the limit" },
         { "<A a=\"" + std::string (SafeXmlText::maxBytes - 100, 'x') + "\"/>", true, "one long run of text, copied once" },
         { "<A <B/>>", false, "a tag that holds another" },
 

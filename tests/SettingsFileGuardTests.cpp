@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -263,6 +264,66 @@ TEST (SettingsFileGuard, AValueJuceWouldHangOnWhenSavingIsDisarmedAndTheFileKept
     EXPECT_EQ (readBytes (asideOf (engineSettingsFile (home))), text);
     ASSERT_EQ (synth.notices.getWaiting().size(), 1);
     EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("hand-edited")) << synth.notices.getWaiting()[0];
+}
+
+TEST (SettingsFileGuard, AKitsFileAtTheReadingLimitsIsReadAndOneJustPastThemIsSetAside)
+{
+    const auto head = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n");
+    const auto tail = std::string ("</PROPERTIES>\n");
+    const auto entry = [] (const std::string& name, const std::string& value)
+    { return "  <VALUE name=\"" + name + "\" val=\"" + value + "\"/>\n"; };
+
+    // One kit, and entries no kit reads up to the given number.
+    const auto withEntries = [&] (int count, const std::string& kitName)
+    {
+        auto text = head + entry ("popnum", "1") + entry ("kitname0", kitName) + entry ("0tr0", "Crash");
+
+        for (int i = 3; i < count; ++i)
+            text += entry ("unused" + std::to_string (i), "");
+
+        return text + tail;
+    };
+
+    // A kit name of escapes alone, as costly as the rest of the file leaves room for.
+    const auto rest = withEntries (3, "");
+    const auto restCost = SafeXmlText::readingCost (rest.data(), rest.size())->copyBytes;
+    const auto escapesAtTheLimit = (int) std::sqrt ((double) (SafeXmlText::maxCopyBytes - restCost));
+
+    const struct
+    {
+        std::string text;
+        bool read;
+        const char* told;
+    } rows[] = {
+        { withEntries (SettingsFiles::maxEntries, "At"), true, "" },
+        { withEntries (SettingsFiles::maxEntries + 1, "Past"), false, "more than 4096 entries" },
+        { withEntries (3, repeated ("&amp;", escapesAtTheLimit)), true, "" },
+        { withEntries (3, repeated ("&amp;", escapesAtTheLimit + 1)), false, "far more escapes" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.text.substr (0, 200));
+        TemporaryHome home;
+        const auto file = engineSettingsFile (home);
+        writeBytes (file, row.text);
+
+        MultiOutSynth synth;
+        synth.retrievePop();
+        EXPECT_EQ (synth.userKitMenu.getNumItems(), row.read ? 1 : 0);
+        EXPECT_EQ (asideOf (file).exists(), ! row.read);
+
+        if (row.read)
+        {
+            EXPECT_TRUE (synth.notices.getWaiting().isEmpty()) << synth.notices.getWaiting()[0];
+            EXPECT_EQ (readBytes (file), row.text);
+        }
+        else
+        {
+            ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+            EXPECT_TRUE (synth.notices.getWaiting()[0].contains (row.told)) << synth.notices.getWaiting()[0];
+        }
+    }
 }
 
 //==============================================================================

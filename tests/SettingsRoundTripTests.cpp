@@ -3,6 +3,8 @@
 // read the way the next start reads it, comes back as it was, and neither
 // file is refused or set aside on the way.
 #include "Main.h"
+#include "SafeXmlText.h"
+#include "SettingsFiles.h"
 #include "SettingsLocation.h"
 #include "StandaloneApp.h"
 #include "StoredText.h"
@@ -300,4 +302,81 @@ TEST (SettingsRoundTrip, AKitWithNoteZeroOnTrackOneKeepsItsNotesOverARestart)
 
     writeWrapperFile (shown);
     expectWrapperValuesBack (shown);
+}
+
+//==============================================================================
+namespace
+{
+/** Checks that a text passes the start-up check with every limit at least
+    eight times what it needs.
+*/
+void expectFarInsideTheLimits (const juce::MemoryBlock& bytes, const char* what)
+{
+    SCOPED_TRACE (what);
+    constexpr int factor = 8;
+    const auto cost = SafeXmlText::readingCost (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (cost.has_value()) << SafeXmlText::whyUnsafe (bytes.getData(), bytes.getSize());
+
+    EXPECT_LE (cost->bytes * factor, SafeXmlText::maxBytes) << cost->bytes;
+    EXPECT_LE (cost->elements * factor, SafeXmlText::maxElements) << cost->elements;
+    EXPECT_LE (cost->attributes * factor, SafeXmlText::maxAttributes) << cost->attributes;
+    EXPECT_LE (cost->copyBytes * factor, SafeXmlText::maxCopyBytes) << cost->copyBytes;
+}
+
+void expectFarInsideTheLimits (const juce::File& settingsFile, const char* what)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (settingsFile.loadFileAsData (bytes)) << what;
+    expectFarInsideTheLimits (bytes, what);
+
+    const auto document = juce::parseXML (settingsFile);
+    ASSERT_NE (document, nullptr) << what;
+    EXPECT_LE (document->getNumChildElements() * 8, SettingsFiles::maxEntries) << what;
+}
+
+/** The longest name or key the app keeps, each character escaped in four bytes. */
+juce::String longestText() { return juce::String::repeatedString (juce::String::charToString (0x1f600), StoredText::maxKitNameLength); }
+} // namespace
+
+TEST (SettingsRoundTrip, TheLargestFilesTheAppWritesStayFarInsideTheReadingLimits)
+{
+    static_assert (StoredText::maxInstrumentKeyLength == StoredText::maxKitNameLength);
+    TemporaryHome home;
+
+    // Ten kits, every name and key as long as the app takes them.
+    std::vector<Kit> kits (UserKitStore::numKits);
+
+    for (auto& kit : kits)
+    {
+        kit.name = longestText();
+
+        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+        {
+            kit.keys[j] = longestText();
+            kit.notes[j] = 127;
+        }
+    }
+
+    saveKits (kits);
+    expectFarInsideTheLimits (engineSettingsFile (home), "ten kits");
+
+    // A full state: every parameter, the longest kit name and keys.
+    WrapperValues values;
+    values.kitShown = longestText();
+    values.lastStateFile = "/" + longestText();
+
+    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+    {
+        values.keys[i] = longestText();
+        values.notes[i] = 127;
+    }
+
+    writeWrapperFile (values);
+    expectFarInsideTheLimits (wrapperFile(), "the wrapper's file");
+
+    juce::PropertiesFile settings (wrapperFile(), SettingsLocation::wrapperSettingsOptions());
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (settings.getValue ("filterState")));
+    const auto text = juce::MemoryBlock (juce::addBytesToPointer (state.getData(), 8), state.getSize() - 9);
+    expectFarInsideTheLimits (text, "the state");
 }
