@@ -74,16 +74,16 @@ const char* endOfText (const char* begin, size_t numBytes)
     return terminator != nullptr ? terminator : begin + numBytes;
 }
 
-/** The characters of a name as JUCE's reader reads one, any of them first: it
-    writes back every name it has read, digits first or not. Characters
-    beyond ASCII are taken whole (the text is UTF-8 by then); the reader
-    takes letters among them as names do and stops at the others, where it
-    gives up reading the text at once.
+/** The characters of a name as JUCE's reader reads one, any of them first:
+    it writes back every name it has read, digits first or not. Beyond ASCII
+    it takes only what the C library calls letters and digits, which depends
+    on the locale (in the app's, none): where it stops inside a name, it reads
+    on from there as text, and a value may then be read as markup. So no
+    name may hold a character beyond ASCII.
 */
 bool isNameChar (char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-' || c == '.'
-           || (Byte) c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-' || c == '.';
 }
 
 bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -97,15 +97,15 @@ size_t utf8Length (juce::int64 code) { return code < 0x80 ? 1 : code < 0x800 ? 2
 /** A strict reading of XML made for text that may be damaged or hostile. It
     accepts only well-formed documents of a plain kind: an optional byte order
     mark and XML declaration at the very start, one root element, start and end
-    tags that match, names as JUCE's reader reads them, attributes separated
-    by white space with quoted values (a name given twice is read twice, as
-    JUCE writes it back), the five named escapes and numbered characters,
-    comments and CDATA sections. No other processing instruction, no document
-    type, nothing but comments and white space outside the root. Because such
-    a text has only one structure, JUCE's reader, which is far more forgiving,
-    reads it the same way, or gives up at once at a name character it does
-    not take: it never meets the inputs on which it loops, recurses without
-    end or reads past the text.
+    tags that match, names of the ASCII characters JUCE's reader takes in
+    names (digits first too), attributes separated by white space with quoted
+    values (a name given twice is read twice, as JUCE writes it back), the
+    five named escapes and numbered characters, comments and CDATA sections.
+    No other processing instruction, no document type, nothing but comments
+    and white space outside the root. Because such a text has only one
+    structure, JUCE's reader, which is far more forgiving, reads it the same
+    way: it never meets the inputs on which it loops, recurses without end or
+    reads past the text.
 
     It also keeps JUCE's reading of the text short: the reader copies an
     attribute value it is building once for each escape and each run of text

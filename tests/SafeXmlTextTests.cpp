@@ -55,7 +55,6 @@ TEST (SafeXmlText, RefusesOnlyWhatTheReaderCannotBeTrustedWith)
         // writes them back, as it does for a value that reads as XML.
         { "<A><1A/><-.:_9 x.y-z:1_='1'/></A>", true, "names of any of JUCE's name characters, digits first" },
         { "<A b=\"1\" b=\"2\"/>", true, "an attribute given twice" },
-        { "<A\xc3\xa9 \xc3\xa9=\"1\"></A\xc3\xa9>", true, "names that are not ASCII" },
 
         // Not UTF-8: the reader steps over the end of a cut-off character.
         { "<A b=\"\xff\"/>", false, "a byte that never starts a character" },
@@ -121,6 +120,8 @@ TEST (SafeXmlText, RefusesOnlyWhatTheReaderCannotBeTrustedWith)
         { "<A b/>", false, "an attribute without a value" },
         { "<A b=\"1\"c=\"2\"/>", false, "attributes not separated" },
         { "< A/>", false, "a space before the name" },
+        { "<A\xc3\xa9/>", false, "a name that is not ASCII" },
+        { "<A><a\xc3\xa9 b='<?x?>t'/></A>", false, "a name the reader stops in, before a value it would read as markup" },
         { "text<A/>", false, "text before the root" },
         { "<A/>text", false, "text after the root" },
         { "<A/><B/>", false, "two roots" },
