@@ -89,9 +89,16 @@ bool isNameChar (char c)
 bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 /** The bytes a character takes in UTF-8. */
-size_t utf8Length (juce::int64 code) { return code < 0x80 ? 1 : code < 0x800 ? 2
-                                                            : code < 0x10000 ? 3
-                                                                             : 4; }
+size_t utf8Length (juce::int64 code)
+{
+    if (code < 0x80)
+        return 1;
+
+    if (code < 0x800)
+        return 2;
+
+    return code < 0x10000 ? 3 : 4;
+}
 
 //==============================================================================
 /** A strict reading of XML made for text that may be damaged or hostile. It

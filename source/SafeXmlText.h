@@ -30,7 +30,7 @@ constexpr int maxNestingDepth = 2048;
 /** What JUCE's reading of a text costs beyond its length, held to a small
     fraction of a second on the worst text the check lets through (the
     benchmark program reads it), and far above what the app writes: the user
-    kits file holds 412 elements with 823 attributes, a state 222 elements
+    kits file holds 412 elements with 822 attributes, a state 222 elements
     with 483 attributes, and the longest kit name (64 characters of four
     bytes each, every one an escape) costs 16,384 bytes of copying.
 

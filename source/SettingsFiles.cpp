@@ -50,12 +50,12 @@ SettingsFiles::Entry SettingsFiles::entryAt (const juce::File& path)
         return Entry::nothing;
 
 #if JUCE_WINDOWS
-    return path.isDirectory() ? Entry::folder : path.existsAsFile() ? Entry::file
-                                                                    : Entry::nothing;
+    if (path.isDirectory())
+        return Entry::folder;
+
+    return path.existsAsFile() ? Entry::file : Entry::nothing;
 #else
-    struct stat info
-    {
-    };
+    struct stat info;
 
     if (::stat (path.getFullPathName().toRawUTF8(), &info) != 0)
         return Entry::nothing; // a link that leads nowhere included: JUCE writes a file there
@@ -80,9 +80,7 @@ bool SettingsFiles::isLink (const juce::File& path)
 #if JUCE_WINDOWS
     return path.isSymbolicLink();
 #else
-    struct stat info
-    {
-    };
+    struct stat info;
     return path != juce::File() && ::lstat (path.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
 #endif
 }

@@ -13,7 +13,7 @@ namespace SettingsFiles
 {
 /** What stands at a path, found without opening it: opening a named pipe
     waits for a writer that never comes, and reading a device may never end.
-    A link counts as what it leads to (see linksTo).
+    A link counts as what it leads to; isLink tells one apart.
 */
 enum class Entry
 {
