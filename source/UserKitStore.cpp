@@ -178,8 +178,16 @@ juce::String UserKitStore::save()
     if (file.saveIfNeeded())
         return {};
 
+    if (whyNeverWritten.isNotEmpty())
+        return whyNeverWritten;
+
     const auto path = file.getFile();
     return path.getFullPathName() + " could not be written (" + SettingsFiles::whyNotWritten (path) + ")";
+}
+
+void UserKitStore::leftAsItIs (const juce::File& file, const juce::String& why)
+{
+    whyNeverWritten = file.getFullPathName() + " is left as it is and not written (" + why + ")";
 }
 
 //==============================================================================

@@ -89,6 +89,12 @@ public:
     */
     juce::String save();
 
+    /** For a store opened in place of a file that must be left as it is (one
+        that is damaged and could not be moved aside, or no file at all): what
+        save() says instead of the stand-in's path.
+    */
+    void leftAsItIs (const juce::File& file, const juce::String& why);
+
 private:
     juce::PropertiesFile& store() const;
 
@@ -104,6 +110,7 @@ private:
     Names& names;
     Instruments& instruments;
     Notes& notes;
+    juce::String whyNeverWritten;
 
     JUCE_DECLARE_NON_COPYABLE (UserKitStore)
 };

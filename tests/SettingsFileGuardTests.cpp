@@ -160,6 +160,10 @@ TEST (SettingsFileGuard, ADamagedFileThatCannotBeMovedIsLeftAloneAndNeverRead)
         EXPECT_NE (store.getFile().getParentDirectory(), file.getParentDirectory());
         ASSERT_EQ (synth.notices.getWaiting().size(), 1);
         EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("could not be moved aside"));
+
+        // A kit saved meanwhile says which file stays as it is, not where the store stands in.
+        const auto whyNotSaved = synth.userKits.save();
+        EXPECT_TRUE (whyNotSaved.startsWith (file.getFullPathName() + " is left as it is")) << whyNotSaved;
     }
 
     EXPECT_EQ (readBytes (file), "<PROPERTIES><?pi?>text</PROPERTIES>");
@@ -204,10 +208,11 @@ TEST (SettingsFileGuard, WhatIsNoFileInPlaceOfTheKitsFileIsToldLeftAloneAndNever
             synth.retrievePop();
             EXPECT_EQ (synth.userKitMenu.getNumItems(), 0);
 
-            // Nothing is written in its place either.
-            auto& store = *synth.settings.getUserSettings();
-            store.setValue ("popnum", 1);
-            EXPECT_FALSE (store.saveIfNeeded());
+            // Nothing is written in its place either, and a kit saved says why.
+            ASSERT_TRUE (synth.userKits.add ("Mine", synth.instrumentKeys, synth.userNotes).has_value());
+            const auto whyNotSaved = synth.userKits.save();
+            EXPECT_TRUE (whyNotSaved.startsWith (file.getFullPathName() + " is left as it is")) << whyNotSaved;
+            EXPECT_TRUE (whyNotSaved.contains (row.told)) << whyNotSaved;
         }
 
         EXPECT_FALSE (inTheWay.wasOpenedForReading());
