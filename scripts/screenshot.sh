@@ -84,8 +84,23 @@ if [[ -z "$window" ]]; then
     exit 1
 fi
 
-# Give the window time to paint after it is mapped.
-sleep 2
+# The first paint: until then the window holds a colour or two, after it the
+# picture's many. Looked for, not waited out: a loaded machine paints late.
+painted=""
+for _ in $(seq 300); do
+    if DISPLAY=":$display" import -window "$window" "$work/window.png" 2>/dev/null \
+        && (($(identify -format '%k' "$work/window.png" 2>/dev/null || echo 0) > 256)); then
+        painted=1
+        break
+    fi
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        echo "The app exited before painting its window:" >&2
+        cat "$work/app.log" >&2
+        exit 1
+    fi
+    sleep 0.1 # between two looks
+done
+[[ -n "$painted" ]] || echo "The window was not painted within 30 s; the screenshot shows it as it is" >&2
 
 mkdir -p "$(dirname "$output")"
 DISPLAY=":$display" import -window root "$output"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows stage of the test command: builds the Windows flavour
-# (scripts/build-windows.sh), then under Wine, in a prefix of this run's own
-# (BUILD_DIR/wine-prefix, made afresh) and on a virtual display of its own:
+# (scripts/build-windows.sh) and checks the program as it ships (stripped, its
+# third-party notices beside it: tests/release/check-windows-release.sh), then
+# under Wine, in a prefix of this run's own (BUILD_DIR/wine-prefix, made
+# afresh) and on a virtual display of its own:
 #   1. every unit test of TessivoxTests.exe, through CTest; the prefix's
 #      roaming application data must be left exactly as it was;
 #   2. the real Tessivox.exe, end to end (tests/e2e/wine.py): its window, its
@@ -19,31 +21,22 @@ jobs="${JOBS:-$(nproc)}"
 
 scripts/build-windows.sh "$build"
 
-export WINEPREFIX="$build/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
-# No .NET or HTML engine: the prefix is made without asking to install them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+echo "=== Tessivox.exe as it ships"
+tests/release/check-windows-release.sh "$build" "${ORVANDEL_WINDOWS_DEPS:-$HOME/.cache/orvandel-windows-deps}"
 
-xvfb_pid=""
+source scripts/wine-session.sh
+wine_use_prefix "$build/wine-prefix"
+
 finish() {
     # Wine's own way to end what runs in this prefix, then our display.
     wineserver -k 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    wine_stop_display
 }
 trap finish EXIT
 
 echo "=== Windows unit tests under Wine"
-rm -rf "$WINEPREFIX"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$build/xvfb-display" >"$build/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 150); do
-    [[ -s "$build/xvfb-display" ]] && break
-    sleep 0.1
-done
-[[ -s "$build/xvfb-display" ]] || { echo "Xvfb did not start (see $build/xvfb.log)" >&2; exit 1; }
-export DISPLAY=":$(tr -d '\n' <"$build/xvfb-display")"
-
-wineboot -i >/dev/null 2>&1
-wineserver -w
+wine_start_display "$build"
+wine_make_prefix
 roaming=()
 for folder in "$WINEPREFIX"/drive_c/users/*/AppData/Roaming; do
     [[ "$folder" == */users/Public/* ]] || roaming+=("$folder")
@@ -61,9 +54,7 @@ if [[ -e "${roaming[0]}/Tessivox" || "$(listing)" != "$before" ]]; then
     exit 1
 fi
 echo "The prefix's roaming application data is as it was: no Tessivox folder in ${roaming[0]#"$WINEPREFIX"/}"
-kill "$xvfb_pid" 2>/dev/null || true
-wait "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=""
+wine_stop_display
 
 echo "=== Tessivox.exe under Wine, end to end"
 # ALSA's JACK plugin for this run alone, unpacked into the build folder: once

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "SettingsFileClaim.h"
+
 #include <JuceHeader.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 //==============================================================================
 /** One running copy of the app per settings file: a second copy would write
@@ -11,48 +14,42 @@
     the device set-up) over the first one's, and whatever the first had saved
     would be lost without a word.
 
-    The claim is held by something the system lets go of when the process ends
-    in any way, kill -9 included, so a crash never keeps the next start out:
-    on Linux a listening socket in the abstract namespace (no file on disk);
-    elsewhere JUCE's InterProcessLock (a named mutex on Windows).
-
-    A second start asks the first to bring its window forward. On Linux the
-    first answers once it has; elsewhere no answer comes back, so the second
-    start cannot know and must say why it does not open.
+    Each settings file is claimed (see SettingsFileClaim): the copy that holds
+    them all is the first; a start that finds any of them held gives way to
+    the copy that holds it, and asks it to bring its window forward. A file
+    whose folder cannot hold a lock is not claimed: better to run than to
+    refuse (see whyNotClaimed).
 */
 class SingleInstance
 {
 public:
-    /** Claims the app for this process. `appName` and `settingsFile` (the
-        file the app must not share) name the claim, so the two flavours and
-        two different homes never stand in each other's way.
-    */
-    SingleInstance (const juce::String& appName, const juce::File& settingsFile);
+    /** Claims the given settings files for this process, in that order. */
+    SingleInstance (const juce::String& appName, const juce::Array<juce::File>& settingsFiles);
     ~SingleInstance();
 
-    /** False when another process holds the claim. */
+    /** False when another process holds one of the files. */
     bool isFirst() const noexcept;
 
-    /** For a start that is not the first: asks the one that is to bring its
-        window forward. True once it has answered that it did; false when it
-        did not answer within the time, or cannot answer on this system.
+    /** For a start that is not the first: asks the copy that holds the file
+        to bring its window forward. True once it has answered that it did;
+        false when it did not answer within the time, or cannot answer on
+        this system. Returns within the time whatever the other copy does.
     */
     bool askFirstToComeForward (int timeoutMs);
+
+    /** For the first: why a file could not be claimed although it can be
+        written, in words for the user; empty when there is nothing to say.
+    */
+    juce::String whyNotClaimed() const;
 
     /** Called on the message thread of the first instance whenever another
         start asks for its window.
     */
     std::function<void()> onAnotherStart;
 
-    /** The name of the claim, for the tests: it is the same for every start
-        with the same app name and settings file.
-    */
-    static juce::String claimName (const juce::String& appName, const juce::File& settingsFile);
-
-    class Claim;
-
 private:
-    std::unique_ptr<Claim> claim;
+    std::vector<std::unique_ptr<SettingsFileClaim>> claims;
+    std::unique_ptr<SettingsFileClaim> heldElsewhere;
 
     JUCE_DECLARE_NON_COPYABLE (SingleInstance)
 };

@@ -1,6 +1,8 @@
 #include "StandaloneApp.h"
 
 #include "Main.h"
+#include "QuitSignals.h"
+#include "RepaintFallback.h"
 #include "SettingsFiles.h"
 #include "SettingsLocation.h"
 #include "SingleInstance.h"
@@ -185,8 +187,11 @@ public:
 
     void initialise (const juce::String&) override
     {
+        quitSignals = std::make_unique<QuitSignals> ([this]
+                                                     { systemRequestedQuit(); });
+
         // Before anything reads or writes a settings file.
-        instance = std::make_unique<SingleInstance> (getApplicationName(), appProperties.getStorageParameters().getDefaultFile());
+        instance = std::make_unique<SingleInstance> (getApplicationName(), settingsFilesToClaim());
 
         if (! instance->isFirst())
         {
@@ -201,6 +206,7 @@ public:
         const auto notices = prepareWrapperSettings (appProperties);
 
         mainWindow.reset (createWindow());
+        repaintFallback = std::make_unique<RepaintFallback> (*mainWindow);
         mainWindow->onCloseRequest = [this]
         { systemRequestedQuit(); };
 
@@ -213,6 +219,8 @@ public:
         for (const auto& text : notices)
             tell (currentProcessor(), text);
 
+        tellWhyNotClaimed();
+
         if (auto* settings = appProperties.getUserSettings())
         {
             stateKeeper = std::make_unique<StateKeeper> (*settings, [this]
@@ -224,6 +232,7 @@ public:
     void shutdown() override
     {
         stateKeeper = nullptr;
+        repaintFallback = nullptr;
         mainWindow = nullptr;
 
         // A copy that gave way never opened the files, and must not now.
@@ -254,7 +263,10 @@ public:
     }
 
 private:
-    static constexpr int runningCopyAnswerMs = 3000;
+    // A running copy answers at once; one that does not within this is
+    // stuck or busy, and the user is told (with time to spare for that
+    // within five seconds of the start).
+    static constexpr int runningCopyAnswerMs = 2000;
 
     AppWindow* createWindow()
     {
@@ -285,6 +297,24 @@ private:
     juce::AudioProcessor* currentProcessor() const
     {
         return mainWindow != nullptr && mainWindow->pluginHolder != nullptr ? mainWindow->pluginHolder->processor.get() : nullptr;
+    }
+
+    /** Both files a second copy would write over: the wrapper's, and the
+        engine's with the user kits. Two homes may share the one (through
+        XDG_CONFIG_HOME), two configuration folders the other.
+    */
+    juce::Array<juce::File> settingsFilesToClaim() const
+    {
+        return { appProperties.getStorageParameters().getDefaultFile(), SettingsLocation::engineSettingsOptions().getDefaultFile() };
+    }
+
+    /** A folder that cannot hold a lock cannot keep a second copy out. */
+    void tellWhyNotClaimed()
+    {
+        const auto why = instance->whyNotClaimed();
+
+        if (why.isNotEmpty())
+            tell (currentProcessor(), getApplicationName() + " cannot make sure that it runs only once: " + why + ". Start it only once at a time, or a kit saved in one window may be lost in the other.");
     }
 
     /** Another copy runs on the same files: its window is asked to come
@@ -359,9 +389,13 @@ private:
                                            mainWindow.get());
     }
 
+    // First made, last gone: a signal is a close request from the start
+    // of initialise() until the app object goes.
+    std::unique_ptr<QuitSignals> quitSignals;
     juce::ApplicationProperties appProperties;
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<AppWindow> mainWindow;
+    std::unique_ptr<RepaintFallback> repaintFallback;
     std::unique_ptr<StateKeeper> stateKeeper;
     bool writtenForQuit = false;
 };

@@ -341,7 +341,10 @@ TEST_F (EditorTest, OpeningWithFieldsEqualToTheirParametersChangesNothing)
     for (auto* slider : allSliders (e))
         slider->addListener (&spy);
 
-    runMessageLoop (120);
+    // Whatever the opening posted runs; then the parameter tree takes in any
+    // changed value, as its timer would, as an undoable action the probe counts.
+    runPostedWork();
+    flushParameterTree();
 
     EXPECT_TRUE (hostSpy.changedIndices.empty());
     EXPECT_TRUE (hostSpy.gestureBegins.empty());
@@ -385,7 +388,7 @@ TEST_F (EditorTest, AMuteFieldThatDiffersIsShownButNotCarriedIntoItsParameter)
     watchHost();
 
     auto& e = openEditor();
-    runMessageLoop (50);
+    runPostedWork();
 
     EXPECT_TRUE (e.muteButtons[2].getToggleState());
     EXPECT_FLOAT_EQ (parameterValue ("ismu3"), 0.0f);
@@ -407,7 +410,7 @@ TEST_F (EditorTest, ASliderFieldThatDiffersReachesItsParameterOnceTheMessageLoop
     EXPECT_DOUBLE_EQ (e.volumeSliders[6].getValue(), 0.3);
     EXPECT_FLOAT_EQ (parameterValue ("vol7"), parameterDefault ("vol7"));
 
-    runMessageLoop (50);
+    runPostedWork();
     EXPECT_NEAR (parameterValue ("vol7"), 0.3f, 1.0e-6f);
     EXPECT_NEAR (processor.parameters.vol[6], 0.3f, 1.0e-6f);
 }
@@ -419,7 +422,7 @@ TEST_F (EditorTest, TeardownLeavesNoListenerHandlerOrBindingBehind)
     // any callback still pointing at it fails at once instead of by chance.
     auto* storage = static_cast<unsigned char*> (::operator new (sizeof (Editor), std::align_val_t { alignof (Editor) }));
     auto* first = new (storage) Editor (processor);
-    runMessageLoop (20);
+    runPostedWork();
     first->~Editor();
     std::memset (storage, 0, sizeof (Editor));
 
@@ -442,7 +445,7 @@ TEST_F (EditorTest, TeardownLeavesNoListenerHandlerOrBindingBehind)
     for (auto* p : processor.getParameters())
         p->setValueNotifyingHost (p->getValue() < 0.5f ? 0.9f : 0.1f);
 
-    runMessageLoop (20);
+    runPostedWork();
     ::operator delete (storage, std::align_val_t { alignof (Editor) });
 
     // A second editor on the same processor adopts everything again and works.

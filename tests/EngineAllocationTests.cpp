@@ -1,6 +1,7 @@
 #include "support/Menus.h"
 #include "support/Render.h"
 #include "support/State.h"
+#include "support/Waiting.h"
 
 #include <atomic>
 #include <thread>
@@ -237,6 +238,16 @@ TEST_F (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndK
                            countingAllocations = false;
                            allocationsWhileRendering = allocationCount; });
 
+    // The audio thread renders at least one block from its start to its end
+    // after what came before: the one it is in the middle of may have begun
+    // earlier.
+    const auto waitForWholeBlock = [&]
+    {
+        const auto rendered = blocksCounted.load();
+        waitUntil ([&]
+                   { return blocksCounted >= rendered + 2; });
+    };
+
     juce::Random random (11);
     const auto instrumentMenuIds = instrumentItemsWithASample();
     ASSERT_FALSE (instrumentMenuIds.empty());
@@ -248,7 +259,7 @@ TEST_F (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndK
             setParameter (*synth, "pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
 
         // Blocks full of notes find the new pitches before anything else changes.
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        waitForWholeBlock();
 
         restore (*synth, round % 2 == 0 ? pitchedState : defaultState);
 
@@ -266,7 +277,7 @@ TEST_F (EngineAllocation, RenderingWhileTheMessageThreadChangesPitchesStatesAndK
         const auto pad = random.nextInt (MultiOutSynth::numTracks);
         synth->keyboardState.noteOn (1, synth->activeNotes[pad], synth->parameters.vol[pad]);
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        waitForWholeBlock();
     }
 
     shouldStop = true;

@@ -1,5 +1,6 @@
 #include "support/Render.h"
 #include "support/Samples.h"
+#include "support/Waiting.h"
 
 #include <atomic>
 #include <thread>
@@ -25,6 +26,16 @@ public:
     }
 
     ~RenderThread() { stopAndJoin(); }
+
+    /** Returns once a block has been rendered from its start to its end
+        after the call: whatever this thread changed before, it has met.
+    */
+    void waitForWholeBlock()
+    {
+        const auto rendered = blocksRendered.load();
+        waitUntil ([&]
+                   { return blocksRendered >= rendered + 2; });
+    }
 
     void stopAndJoin()
     {
@@ -153,7 +164,7 @@ TEST (EngineConcurrency, RenderingWhileTheMessageThreadMovesParametersRebuildsTr
             synth->trackPlay();
         }
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        audio.waitForWholeBlock();
     }
 
     audio.stopAndJoin();
@@ -176,6 +187,10 @@ TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
                            {
                                juce::Random random (5);
 
+                               // Paced, not waiting for anything: the writes
+                               // are to land at any moment, inside blocks and
+                               // between them, without keeping the render
+                               // thread from the processor.
                                while (! stopWriting)
                                {
                                    synth->parameters.pit[random.nextInt (MultiOutSynth::numTracks)] = random.nextInt (13) - 6;
@@ -192,7 +207,7 @@ TEST (EngineConcurrency, RestoresAndPitchChangesFromAnyThreadWhileRendering)
             setParameter (*synth, "pitch" + juce::String (1 + random.nextInt (MultiOutSynth::numTracks)), (float) (random.nextInt (13) - 6));
 
         synth->playTrack (1 + random.nextInt (MultiOutSynth::numTracks)); // as a pad click does
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        audio.waitForWholeBlock();
     }
 
     stopWriting = true;

@@ -2,6 +2,7 @@
 // XML reader reads to the end quickly, without looping and without recursing
 // deeper than the nesting limit.
 #include "SafeXmlText.h"
+#include "support/Waiting.h"
 #include "support/XmlTexts.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,8 @@ TEST (SafeXmlTextFuzz, EveryTextTheGuardPassesIsReadQuicklyByJucesReader)
     const auto numRounds = (int) fromEnvironment ("ORVANDEL_XML_FUZZ_ROUNDS", 20000);
     XmlTextMaker maker (fromEnvironment ("ORVANDEL_XML_FUZZ_SEED", 19));
     TimedReader reader;
+    // Only a reading that never ends takes this long, on any machine.
+    const std::chrono::milliseconds readingLimit (support::hangLimitMs);
     int numPassed = 0, numKeptAsValues = 0;
 
     for (int round = 0; round < numRounds; ++round)
@@ -256,7 +259,7 @@ TEST (SafeXmlTextFuzz, EveryTextTheGuardPassesIsReadQuicklyByJucesReader)
             ++numPassed;
 
             // Each of these texts is read in well under a millisecond.
-            ASSERT_TRUE (reader.read (text, std::chrono::seconds (5))) << "round " << round << ": " << printable (text);
+            ASSERT_TRUE (reader.read (text, readingLimit)) << "round " << round << ": " << printable (text);
         }
         else if (text.find ('\0') == std::string::npos && juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
         {
@@ -267,7 +270,7 @@ TEST (SafeXmlTextFuzz, EveryTextTheGuardPassesIsReadQuicklyByJucesReader)
             if (SafeXmlText::makeInert (value) == value)
             {
                 ++numKeptAsValues;
-                ASSERT_TRUE (reader.read (text, std::chrono::seconds (5))) << "round " << round << " (a value): " << printable (text);
+                ASSERT_TRUE (reader.read (text, readingLimit)) << "round " << round << " (a value): " << printable (text);
             }
         }
     }

@@ -20,6 +20,7 @@ using namespace SampleAnalysis;
 
 constexpr double outputRate = 44100.0;
 constexpr double endFadeSeconds = 0.010; // the generator's click guard at every sample's end
+constexpr double any = 1.0e9;            // no bound on that side
 
 //==============================================================================
 /** One hit, as played or as stored, with the measurements most features share. */
@@ -283,13 +284,13 @@ Feature spectralFlatness()
              { return flatness (h.mono, h.rate, 0, h.soundingEnd); } };
 }
 
-/** How noise-like one band is over the first seconds. */
-Feature bandFlatness (double lowHz, double highHz, double seconds)
+/** How noise-like one band is between two moments. */
+Feature bandFlatness (double lowHz, double highHz, double fromSeconds, double toSeconds)
 {
     std::ostringstream name;
-    name << "spectral flatness " << hzText (lowHz) << " to " << hzText (highHz) << " over the first " << seconds << " s";
+    name << "spectral flatness " << hzText (lowHz) << " to " << hzText (highHz) << " from " << fromSeconds << " to " << toSeconds << " s";
     return { name.str(), [=] (const Hit& h)
-             { return flatness (h.mono, h.rate, 0, std::min (h.mono.size(), h.index (seconds)), lowHz, highHz); } };
+             { return flatness (h.mono, h.rate, std::min (h.mono.size(), h.index (fromSeconds)), std::min (h.mono.size(), h.index (toSeconds)), lowHz, highHz); } };
 }
 
 Feature centroidBetween (double fromSeconds, double toSeconds)
@@ -298,6 +299,43 @@ Feature centroidBetween (double fromSeconds, double toSeconds)
     name << "centroid from " << fromSeconds << " to " << toSeconds << " s (Hz)";
     return { name.str(), [=] (const Hit& h)
              { return centroid (h.mono, h.rate, h.index (fromSeconds), std::min (h.mono.size(), h.index (toSeconds))); } };
+}
+
+/** The steepest rise of the band above lowHz within a few milliseconds, from
+    when the note speaks until it has fallen 30 dB under its maximum. A tone
+    leaves that band nearly empty, so a sudden change anywhere in the note,
+    a click, shows there as a jump nothing masks.
+*/
+Feature bandRiseWithin (double lowHz, double seconds)
+{
+    std::ostringstream name;
+    name << "steepest rise above " << hzText (lowHz) << " within " << seconds * 1000.0 << " ms (dB)";
+    return { name.str(), [=] (const Hit& h)
+             {
+                 const auto band = envelope (bandLimited (h.mono, h.rate, lowHz, h.rate), h.rate, 0.001);
+                 const auto from = firstIndexAbove (h.fineEnvelope, -12.0), to = lastIndexAbove (h.envelope, -30.0);
+                 const auto reach = h.index (seconds);
+                 double steepest = 0.0;
+
+                 for (auto j = from + 1; j <= to; ++j)
+                 {
+                     const auto lowest = *std::min_element (band.begin() + (std::ptrdiff_t) std::max (from, j > reach ? j - reach : 0), band.begin() + (std::ptrdiff_t) j);
+                     steepest = std::max (steepest, toDb (band[j] / std::max (lowest, 1.0e-12)));
+                 }
+
+                 return steepest; } };
+}
+
+/** How fast the note dies once nothing drives it: its last fall from 15 to
+    35 dB under the maximum, which lies below every dip of a held note's
+    flutter, in dB per second.
+*/
+Feature finalFallRate()
+{
+    return { "last fall from -15 to -35 dB (dB/s)", [] (const Hit& h)
+             {
+                 const auto seconds = h.seconds (lastIndexAbove (h.envelope, -35.0) - lastIndexAbove (h.envelope, -15.0));
+                 return seconds > 0.0 ? 20.0 / seconds : any; } };
 }
 
 /** The decay, or the length, of one band on its own. */
@@ -382,6 +420,8 @@ Feature glide()
 struct Flutter
 {
     double depthDb = 0.0, rateHz = 0.0;
+    double periodSpread = 1.0;  // the longest stroke over the shortest
+    double depthSpreadDb = 0.0; // the deepest dip less the shallowest
 };
 
 Flutter flutterOf (const Hit& h)
@@ -445,6 +485,13 @@ Flutter flutterOf (const Hit& h)
     Flutter f;
     f.depthDb = median (depths);
     f.rateHz = periods.empty() ? 0.0 : 1.0 / median (periods);
+
+    if (periods.size() >= 2)
+        f.periodSpread = *std::max_element (periods.begin(), periods.end()) / *std::min_element (periods.begin(), periods.end());
+
+    if (depths.size() >= 2)
+        f.depthSpreadDb = *std::max_element (depths.begin(), depths.end()) - *std::min_element (depths.begin(), depths.end());
+
     return f;
 }
 
@@ -458,6 +505,21 @@ Feature flutterRate()
 {
     return { "flutter rate (Hz)", [] (const Hit& h)
              { return flutterOf (h).rateHz; } };
+}
+
+/** A hand pulling a wet cloth never strokes twice alike: how far apart the
+    longest and the shortest stroke, and the deepest and the shallowest dip, lie.
+*/
+Feature flutterPeriodSpread()
+{
+    return { "flutter: longest stroke over shortest", [] (const Hit& h)
+             { return flutterOf (h).periodSpread; } };
+}
+
+Feature flutterDepthSpread()
+{
+    return { "flutter: deepest dip less shallowest (dB)", [] (const Hit& h)
+             { return flutterOf (h).depthSpreadDb; } };
 }
 
 /** How high the fundamental starts above where it settles: its instantaneous
@@ -521,8 +583,6 @@ struct Row
     Heard heard = Heard::asPlayed;
 };
 
-constexpr double any = 1.0e9;
-
 std::vector<Row> characterTable()
 {
     const auto atTheEndFade = levelBeforeTheEnd (endFadeSeconds, "where the end fade begins");
@@ -541,7 +601,9 @@ std::vector<Row> characterTable()
         { "Tamb", crest(), 0, 18.0, stored },
 
         // A friction drum's voice: nearly a sine, speaking on the beat and
-        // holding while the cloth pulls, swelling, fluttering, sliding a little.
+        // holding while the cloth pulls, swelling, fluttering unevenly,
+        // sliding a little; when the hand lets go the strokes fade without a
+        // click and the head rings down within the file.
         { "Cuica1", harmonic (2), -any, -10.0 },
         { "Cuica1", harmonic (3), -any, -18.0 },
         { "Cuica1", energyShare (2000.0, 22050.0), 0.0, 0.03 },
@@ -552,6 +614,10 @@ std::vector<Row> characterTable()
         { "Cuica1", loudnessPerHit(), -14.0, -10.0 },
         { "Cuica1", flutterDepth(), 6.0, 12.0 },
         { "Cuica1", flutterRate(), 8.0, 15.0 },
+        { "Cuica1", flutterPeriodSpread(), 1.2, 2.5 },
+        { "Cuica1", flutterDepthSpread(), 1.5, 8.0 },
+        { "Cuica1", bandRiseWithin (3000.0, 0.005), 5.0, 20.0 },
+        { "Cuica1", finalFallRate(), 150.0, 400.0 },
         { "Cuica1", glide(), 250.0, 300.0 },
         { "Cuica1", medianPitch(), 270.0, 330.0 },
         { "Cuica1", crest(), 12.0, any },
@@ -566,6 +632,10 @@ std::vector<Row> characterTable()
         { "Cuica2", loudnessPerHit(), -14.0, -10.0 },
         { "Cuica2", flutterDepth(), 6.0, 12.0 },
         { "Cuica2", flutterRate(), 8.0, 15.0 },
+        { "Cuica2", flutterPeriodSpread(), 1.2, 2.5 },
+        { "Cuica2", flutterDepthSpread(), 1.5, 8.0 },
+        { "Cuica2", bandRiseWithin (3000.0, 0.005), 5.0, 20.0 },
+        { "Cuica2", finalFallRate(), 150.0, 400.0 },
         { "Cuica2", glide(), 250.0, 300.0 },
         { "Cuica2", medianPitch(), 540.0, 660.0 },
         { "Cuica2", crest(), 12.0, any },
@@ -630,11 +700,14 @@ std::vector<Row> characterTable()
         { "Pand2", loudnessPerHit(), -19.0, -14.0 },
 
         // A crash loudest right after the stick, dark at first and opening up
-        // within 0.1 s, washing rather than chiming above 4 kHz and staying
-        // bright as it fades; made mostly of partials rather than hiss.
+        // within 0.1 s, washing rather than chiming above 4 kHz to the end of
+        // its ring and staying bright as it fades; made mostly of partials
+        // rather than hiss, and as loud as a crash when played.
         { "Crash", peakTime(), 0.0, 0.030 },
         { "Crash", levelAt (0.010), -12.0, 0.0 },
-        { "Crash", bandFlatness (4000.0, 12000.0, 1.0), 0.03, 0.3 },
+        { "Crash", bandFlatness (4000.0, 12000.0, 0.0, 1.0), 0.03, 0.3 },
+        { "Crash", bandFlatness (4000.0, 12000.0, 1.0, 2.0), 0.015, 0.06 },
+        { "Crash", loudnessPerHit(), -14.0, -8.0 },
         { "Crash", centroidBetween (1.0, 2.0), 2000.0, 4000.0 },
         { "Crash", tMinus20(), 0.7, 1.5 },
         { "Crash", centroidOfFirst10ms(), 600.0, 1200.0 },

@@ -132,7 +132,7 @@ TEST (SettingsFileGuard, ANoticeFoundBeforeTheWindowOpensIsShownWhenItDoes)
         EXPECT_EQ (editor.noticeBanner.getShownText(), synth.notices.getWaiting()[0]);
 
         editor.noticeBanner.getDismissButton().triggerClick();
-        runMessageLoop();
+        runPostedWork();
         EXPECT_FALSE (editor.noticeBanner.isVisible());
     }
 

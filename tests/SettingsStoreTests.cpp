@@ -103,9 +103,10 @@ TEST_F (SettingsFixture, ChangeIsWrittenAfterTheSaveDelayAsXml)
     store().setValue ("popnum", 2);
     EXPECT_EQ (expectedFile().getSize(), 0) << "nothing is written at once";
 
+    // The save delay is the store's timer, which the loop runs until it wrote.
     support::runMessageLoopUntil ([this]
                                   { return expectedFile().getSize() > 0; },
-                                  6000);
+                                  SettingsLocation::engineSettingsOptions().millisecondsBeforeSaving + support::hangLimitMs);
 
     const auto xml = juce::parseXML (expectedFile());
     ASSERT_NE (xml, nullptr) << fileText (expectedFile());

@@ -215,9 +215,10 @@ TEST_F (StateKeeperTest, AChangeIsWrittenWithinSecondsAndNothingElse)
     // A knob, then a kit: each is on disk a few seconds later, without a quit.
     changeLevel (0.2f);
 
+    // Written by the keeper's timer, which the loop runs until the file is there.
     runMessageLoopUntil ([]
                          { return wrapperFile().exists(); },
-                         3 * StateKeeper::checkIntervalMs);
+                         StateKeeper::checkIntervalMs + support::hangLimitMs);
 
     {
         MultiOutSynth restored;

@@ -2,6 +2,7 @@
 #include "SynthesisKit.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
 namespace samples
@@ -437,23 +438,67 @@ Voice shaker (const SampleRecipe& entry)
 // head's centre, and the head answers each stick-slip stroke mostly at its
 // fundamental: the voice is nearly a sine with a little second and third
 // harmonic. The first grab of the cloth sets the head speaking at once; the
-// pull then swells to its strongest and holds, sagging a little, until the
-// hand lets go and the head rings down by itself. Every stroke of the cloth
-// swells and sags the level (the flutter); the finger pressing the head from
-// outside bends the pitch up and lets it sink.
+// pull then swells to its strongest and holds, sagging a little. Every stroke
+// of the cloth swells and sags the level (the flutter), and a hand never
+// strokes twice alike: each stroke takes its own time and grips its own
+// depth. The finger pressing the head from outside bends the pitch up and
+// lets it sink. When the hand lets go, the strokes die out over a few tens of
+// milliseconds rather than at once, and the head rings down by itself.
 struct CuicaNote
 {
     double startHz, topHz, endHz; // the pitch slides up to its top, then sinks
     double topSeconds;            // when the pitch is highest
     double firstGrab;             // the level of the first grab, against the full pull
-    int strokesToPeak;            // the pull is strongest this many strokes after the first
+    double peakSeconds;           // when the second grab, the strongest pull, comes
     double sagDb;                 // how far the held pull sags over 0.2 s
     double letGoSeconds;          // when the hand lets go
-    double ringSeconds;           // the head's own decay once the cloth is off
-    double flutterHz;             // strokes of the cloth per second
-    double grabDb;                // how far each grab of the cloth swells over the slide
+    double ringDbPerSecond;       // how fast the head rings down once the cloth is off
+    double strokeSeconds;         // the time between strokes of the cloth, on average
+    double grabDb;                // how far the level dips between strokes, on average
     std::uint64_t seed;
 };
+
+// One stroke of the cloth: when it grips, and how far the level sinks
+// before the next.
+struct ClothStroke
+{
+    double seconds, dipDb;
+};
+
+// The strokes of one note. The first grab lands as the sampler's attack
+// ends, so the note speaks on the beat; the pull is strongest at the next.
+// The hand lets go just after the cloth has slipped for the last time, while
+// the head still swings nearly as wide as the stroke left it. The strokes in
+// between come as they come; those after the let-go are the ones the fading
+// grip still half makes.
+std::vector<ClothStroke> clothStrokes (const CuicaNote& note, double length, Random& random)
+{
+    constexpr double firstStroke = 0.010, lastSlipBeforeLetGo = 0.012;
+    auto stroke = [&note, &random] (double seconds)
+    { return ClothStroke { seconds, note.grabDb * random.range (0.6, 1.35) }; };
+
+    std::vector<ClothStroke> strokes { stroke (firstStroke) };
+    const auto lastSlip = note.letGoSeconds - lastSlipBeforeLetGo;
+    const auto held = std::max (1, (int) std::lround ((lastSlip - note.peakSeconds) / note.strokeSeconds));
+    std::vector<double> gaps;
+
+    for (int k = 0; k < held; ++k)
+        gaps.push_back (random.range (0.6, 1.45));
+
+    const auto stretch = (lastSlip - note.peakSeconds) / std::accumulate (gaps.begin(), gaps.end(), 0.0);
+    auto t = note.peakSeconds;
+
+    for (auto gap : gaps)
+    {
+        strokes.push_back (stroke (t));
+        t += gap * stretch;
+    }
+
+    for (; t < length + note.strokeSeconds; t += note.strokeSeconds * random.range (0.6, 1.45))
+        strokes.push_back (stroke (t));
+
+    return strokes;
+}
 
 Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
 {
@@ -468,21 +513,63 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
                                    : note.topHz + (note.endHz - note.topHz) * smoothStep ((t - note.topSeconds) / (length - note.topSeconds));
     };
 
-    // The first grab lands as the sampler's attack ends, so the note speaks
-    // on the beat; the strokes follow at the flutter rate.
-    constexpr double firstStroke = 0.010;
-    const auto peakSeconds = firstStroke + note.strokesToPeak / note.flutterHz;
+    const auto strokes = clothStrokes (note, length, random);
+    const auto firstStroke = strokes[0].seconds, peakSeconds = strokes[1].seconds;
 
-    auto level = [&note, peakSeconds] (double t)
+    // The stroke that holds moment t, and where in it the note stands: 0 as
+    // the cloth grips, 1 at the next grip.
+    struct Moment
+    {
+        const ClothStroke& stroke;
+        double phase;
+    };
+
+    auto momentAt = [&strokes] (double t)
+    {
+        size_t k = 0;
+
+        while (k + 2 < strokes.size() && strokes[k + 1].seconds <= t)
+            ++k;
+
+        const auto from = strokes[k].seconds, to = strokes[k + 1].seconds;
+        return Moment { strokes[k], std::clamp ((t - from) / (to - from), 0.0, 1.0) };
+    };
+
+    // Each grip swells the level and it sags until the next; the swell is
+    // broad, the cloth taking hold over much of the stroke.
+    auto flutterDb = [&] (double t)
+    {
+        if (t < firstStroke)
+            return 0.0;
+
+        const auto moment = momentAt (t);
+        return moment.stroke.dipDb * (1.0 - std::pow (0.5 + 0.5 * std::cos (twoPi * moment.phase), 2.0));
+    };
+
+    // Once the hand lets go the strokes fade out, the level settling where
+    // the last one left it.
+    constexpr double strokesFadeSeconds = 0.030;
+    auto cloth = [&note] (double t)
+    { return 1.0 - smoothStep ((t - note.letGoSeconds) / strokesFadeSeconds); };
+
+    const auto flutterAtLetGo = flutterDb (note.letGoSeconds);
+
+    // The head's own decay takes over smoothly from the pull.
+    constexpr double ringOnsetSeconds = 0.020;
+    auto ringDb = [&note] (double t)
+    {
+        const auto since = t - note.letGoSeconds;
+        return note.ringDbPerSecond * (since <= 0.0 ? 0.0 : (since < ringOnsetSeconds ? since * since / (2.0 * ringOnsetSeconds) : since - 0.5 * ringOnsetSeconds));
+    };
+
+    auto level = [&] (double t)
     {
         const auto onset = rise (t, 0.0015);
         const auto swell = note.firstGrab + (1.0 - note.firstGrab) * smoothStep ((t - firstStroke) / (peakSeconds - firstStroke));
-        const auto sagDb = t > peakSeconds ? note.sagDb * (t - peakSeconds) / 0.2 : 0.0;
-        const auto ringDb = t > note.letGoSeconds ? 8.686 * (t - note.letGoSeconds) / note.ringSeconds : 0.0;
-        const auto grab = std::pow (0.5 + 0.5 * std::cos (twoPi * note.flutterHz * (t - firstStroke)), 6.0);
-        // Once the cloth is off there are no strokes left to flutter.
-        const auto strokes = t > note.letGoSeconds ? 0.0 : 1.0;
-        return onset * swell * std::pow (10.0, -(sagDb + ringDb + strokes * note.grabDb * (1.0 - grab)) / 20.0);
+        const auto sagDb = note.sagDb * std::max (0.0, std::min (t, note.letGoSeconds) - peakSeconds) / 0.2;
+        const auto held = cloth (t);
+        const auto dipDb = held * flutterDb (t) + (1.0 - held) * flutterAtLetGo;
+        return onset * swell * std::pow (10.0, -(sagDb + dipDb + ringDb (t)) / 20.0);
     };
 
     Signal wander = filtered (filtered (whiteNoise (n, random), Biquad::lowPass (rate, 20.0, 0.7)), Biquad::lowPass (rate, 20.0, 0.7));
@@ -496,7 +583,8 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
         const auto t = (double) i / rate;
         const auto a = level (t);
         // The head is pulled a little sharper on each stroke, and the pull never holds perfectly steady.
-        const auto f = pitch (t) * (1.0 + 0.004 * wander[i] + 0.006 * std::cos (twoPi * note.flutterHz * (t - firstStroke)));
+        const auto pull = t < firstStroke ? 1.0 : std::cos (twoPi * momentAt (t).phase);
+        const auto f = pitch (t) * (1.0 + 0.004 * wander[i] + 0.006 * cloth (t) * pull);
         // A harder pull drives the head a little further from a sine. Stick
         // and slip make the motion pulse-like: the harmonics all crest with
         // the fundamental.
@@ -507,11 +595,14 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
             phase -= twoPi * 1024.0;
     }
 
-    // The cloth's rasp on the stick, kept low and dark.
+    // The cloth's rasp on the stick, kept low and dark, and gone with the cloth.
     auto rasp = filtered (filtered (whiteNoise (n, random), Biquad::bandPass (rate, 900.0, 0.8)), Biquad::lowPass (rate, 1600.0, 0.7));
 
     for (size_t i = 0; i < body.size(); ++i)
-        body[i] += 0.03 * level ((double) i / rate) * rasp[i];
+    {
+        const auto t = (double) i / rate;
+        body[i] += 0.03 * cloth (t) * level (t) * rasp[i];
+    }
 
     return { { body } };
 }
@@ -525,7 +616,8 @@ Voice cuica (const SampleRecipe& entry, const CuicaNote& note)
 // energy first, and the bright wash carries the long tail.
 Voice crash (const SampleRecipe& entry)
 {
-    constexpr double swingSeconds = 0.06, swingLevel = 1.5, washSeconds = 0.28, washLevel = 0.12, knockLevel = 3.0;
+    constexpr double swingSeconds = 0.06, swingLevel = 1.75, knockLevel = 1.3;
+    constexpr double washSeconds = 0.28, washLevel = 0.12, washTailSeconds = 0.7, washTailLevel = 0.5;
     const double rate = entry.sampleRate;
     const auto n = entry.frames;
     Random random (0xC5A5);
@@ -580,20 +672,25 @@ Voice crash (const SampleRecipe& entry)
     mixInto (body, swing, swingLevel);
 
     // The wash: the high modes too dense to tell apart, gathering as the
-    // cascade reaches them and fading slowly.
-    auto wash = filtered (filtered (filtered (whiteNoise (n, random), Biquad::highPass (rate, 3500.0, 0.7)), Biquad::highPass (rate, 3500.0, 0.7)), Biquad::lowPass (rate, 9000.0, 0.7));
+    // cascade reaches them. Most of it fades within a few tenths of a second,
+    // but the modes keep trading energy with the long ring around 2.5 kHz, so
+    // a quieter wash goes on as long as that ring does.
+    auto wash = filtered (filtered (filtered (filtered (whiteNoise (n, random), Biquad::highPass (rate, 3500.0, 0.7)), Biquad::highPass (rate, 3500.0, 0.7)), Biquad::lowPass (rate, 8000.0, 0.7)), Biquad::lowPass (rate, 8000.0, 0.7));
 
     for (size_t i = 0; i < wash.size(); ++i)
     {
         const auto t = (double) i / rate;
-        wash[i] *= std::pow (rise (t, 0.025), 2.0) * decay (t, washSeconds);
+        wash[i] *= std::pow (rise (t, 0.025), 2.0) * (decay (t, washSeconds) + washTailLevel * decay (t, washTailSeconds));
     }
 
     normalise (wash, 1.0);
     mixInto (body, wash, washLevel);
 
     // The shoulder of the stick meeting the edge: a dull knock that lasts
-    // beyond the sampler's attack.
+    // beyond the sampler's attack. It is no louder than the low modes it sets
+    // swinging: the attack shaves the first milliseconds off, so a knock
+    // standing above them would set the file's peak alone and leave the
+    // crash quiet as played.
     auto impact = filtered (filtered (noiseBurst (n, rate, 0.0005, 0.006, random), Biquad::lowPass (rate, 1600.0, 0.7)), Biquad::lowPass (rate, 1600.0, 0.7));
     normalise (impact, knockLevel);
     mixInto (body, impact, 1.0);
@@ -880,8 +977,8 @@ std::vector<std::int16_t> finish (Voice voice, const SampleRecipe& entry)
 // The voices that play an instrument in more than one way.
 Voice slappedPandeiro (const SampleRecipe& entry) { return pandeiro (entry, true); }
 Voice openPandeiro (const SampleRecipe& entry) { return pandeiro (entry, false); }
-Voice lowCuica (const SampleRecipe& entry) { return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.55, 1, 2.0, 0.25, 0.013, 13.0, 7.6, 0xC1 }); }
-Voice highCuica (const SampleRecipe& entry) { return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.55, 1, 8.0, 0.29, 0.020, 13.0, 7.0, 0xC2 }); }
+Voice lowCuica (const SampleRecipe& entry) { return cuica (entry, { 262.0, 315.0, 285.0, 0.12, 0.55, 0.066, 2.0, 0.188, 340.0, 0.085, 7.2, 0xC12 }); }
+Voice highCuica (const SampleRecipe& entry) { return cuica (entry, { 530.0, 630.0, 580.0, 0.14, 0.55, 0.090, 6.0, 0.27, 200.0, 0.085, 10.0, 0xC25 }); }
 Voice highAgogo (const SampleRecipe& entry) { return agogo (entry, 1350.0, 19); }
 Voice lowAgogo (const SampleRecipe& entry) { return agogo (entry, 1350.0 * std::pow (2.0, -5.0 / 12.0), 100020); }
 } // namespace

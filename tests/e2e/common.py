@@ -63,6 +63,11 @@ PICTURE_LANDMARKS = [(2, 2, 24, 24), (60, 150, 24, 24), (600, 180, 24, 24), (40,
 WINDOW_BACKGROUND = "#323e44"  # JUCE's default window colour, behind transparent picture parts
 
 START_LIMIT_S = 10.0      # "within a few seconds"
+# The run waits for what it looks for (a picture, a window, a file), never a
+# fixed time: a wait that takes this long means the app hangs, not that the
+# machine is slow.
+WAIT_LIMIT_S = 30.0
+POLL_S = 0.1              # between two looks while waiting
 BUDGET_S = 300.0          # the whole run, on two cores
 LATENCY_LIMIT_MS = 100.0
 SILENCE = 1e-3            # -60 dBFS: below this a block counts as silent
@@ -74,6 +79,11 @@ def log(msg):
 
 class StepFailed(Exception):
     pass
+
+
+class StepSkipped(Exception):
+    """The machine cannot do what the step needs (the message says what and
+    why); counted apart, neither passed nor failed."""
 
 
 def check(cond, msg):

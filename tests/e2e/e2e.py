@@ -34,8 +34,8 @@ import media  # noqa: E402
 import settings  # noqa: E402
 import x11  # noqa: E402
 
-from common import (DEBUG_LINE, EDITOR_H, EDITOR_W, LATENCY_LIMIT_MS, PAD_POINT, PERIOD, QUIET_POINT, RATE,  # noqa: E402
-                    RESOURCES, SILENCE, START_LIMIT_S, BUDGET_S, StepFailed, check, log)
+from common import (DEBUG_LINE, EDITOR_H, EDITOR_W, LATENCY_LIMIT_MS, PAD_POINT, PERIOD, POLL_S, QUIET_POINT,  # noqa: E402
+                    RATE, RESOURCES, SILENCE, START_LIMIT_S, BUDGET_S, WAIT_LIMIT_S, StepFailed, StepSkipped, check, log)
 
 
 # ----------------------------------------------------------------------------
@@ -126,7 +126,9 @@ class App:
             ids = self.env.xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid), check=False)
             ids = [int(w) for w in ids.split()]
             if ids:
-                time.sleep(0.5)  # let any second window appear too
+                # Not a wait for something expected: a second window (an
+                # error box) has this long to show up and be counted.
+                time.sleep(0.5)
                 ids = self.env.xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid), check=False)
                 return [int(w) for w in ids.split()]
             time.sleep(0.1)
@@ -178,15 +180,40 @@ class App:
     def park_mouse(self):
         self.env.display.move(1, 1)  # off the window: no hover highlights in pictures
 
-    def screenshot(self, label):
+    def nudge(self, n):
+        """Moves the pointer over bare picture, to one of two points by the
+        parity of n: the events that get a request read which waits in Xlib's
+        queue (see quit)."""
+        if self.origin is not None:
+            self.env.display.move(*self.screen(*QUIET_POINT[n % 2]))
+
+    def screenshot(self, label, ready=None, limit=WAIT_LIMIT_S):
         """The window's pixels, saved as <tag>-<label>.png; returns (path,
-        Image). The editor lies at `editor_offset` inside it."""
-        self.park_mouse()
-        time.sleep(0.4)  # repaints after the last event
+        Image). The editor lies at `editor_offset` inside it.
+
+        Taken once the window shows what the caller is about to check:
+        `ready(image)` holds. Without `ready`, once two pictures in a row are
+        the same: whatever was being drawn is drawn. Between two looks the
+        pointer moves over the window and off it again (see nudge). When
+        `limit` passes first, the last picture is returned all the same, for
+        the caller's checks to judge and report."""
         path = os.path.join(self.env.artefacts, "%s-%s.png" % (self.tag, label))
-        subprocess.run(["import", "-window", str(self.window), path], check=True,
-                       env=self.env.base_env, capture_output=True, timeout=30)
-        return path, media.Image.load(path)
+        deadline = time.monotonic() + limit
+        previous, n = None, 0
+        while True:
+            self.park_mouse()
+            subprocess.run(["import", "-window", str(self.window), path], check=True,
+                           env=self.env.base_env, capture_output=True, timeout=30)
+            img = media.Image.load(path)
+            if ready is not None:
+                done = ready(img)
+            else:
+                done = previous is not None and img.same_as(previous)
+            if done or time.monotonic() > deadline:
+                return path, img
+            previous, n = img, n + 1
+            self.nudge(n)
+            time.sleep(POLL_S)
 
     def quit(self, timeout=20.0):
         """A close request as the window manager sends it; waits for the exit.
@@ -250,6 +277,7 @@ class Run:
         self.tmp = tempfile.mkdtemp(prefix="orvandel-e2e-")
         self.procs = Processes()
         self.results = []
+        self.skipped = []
         self.display = None
         self.recorder = None
         self.latencies = []
@@ -355,6 +383,8 @@ class Run:
         os.dup2(devnull, 2)
         try:
             self.procs.stop_all()  # jackd, then Xvfb
+            # Nothing to wait for: whatever libjack prints as its server goes
+            # comes within this time, while the standard error is muted.
             time.sleep(0.2)
         finally:
             os.dup2(saved, 2)
@@ -368,6 +398,22 @@ class Run:
         path = os.path.join(self.artefacts, name)
         subprocess.run(["import", "-window", "root", path], env=self.base_env, capture_output=True, timeout=30)
         return path
+
+    def wait_until(self, condition, app=None, limit=WAIT_LIMIT_S):
+        """Looks until `condition()` gives a true value, and returns that, or
+        the last value once `limit` has passed, for the caller's checks to
+        judge. With `app`, the pointer moves over its window between two
+        looks (see App.nudge)."""
+        deadline = time.monotonic() + limit
+        n = 0
+        while True:
+            value = condition()
+            if value or time.monotonic() > deadline:
+                return value
+            n += 1
+            if app is not None:
+                app.nudge(n)
+            time.sleep(POLL_S)
 
     def note(self, text):
         """A line for the current step's report, kept even when it fails."""
@@ -386,6 +432,10 @@ class Run:
         try:
             detail = fn() or ""
             ok = True
+        except StepSkipped as e:
+            self.skipped.append(label)
+            log("SKIP: %s (%.1f s)\n      %s" % (label, time.monotonic() - t0, e))
+            return None
         except StepFailed as e:
             ok, detail = False, str(e)
         except Exception as e:  # a broken harness counts as a failure too
@@ -485,6 +535,8 @@ class Run:
         check(silent, "the output was not silent before pressing pad %d" % pad)
         start = self.recorder.mark()
         t_before, t_after = app.press(*PAD_POINT[pad])
+        # The length of the recording, not a wait for the sound: the hit is
+        # identified on this much of it.
         time.sleep(listen_s)
         first_index = max(0, start - 2)
         blocks = self.recorder.take(first_index)
@@ -592,7 +644,8 @@ def execute(run, run_steps, name="e2e", budget_s=None):
     passed = sum(1 for _l, ok in run.results if ok)
     failed = len(run.results) - passed
     log("%s: artefacts in %s; took %.0f s" % (name, run.artefacts, took))
-    log("%s: %d passed, %d failed" % (name, passed, failed))
+    log("%s: %d passed, %d failed%s" % (name, passed, failed,
+                                         ", %d skipped" % len(run.skipped) if run.skipped else ""))
     return 0 if failed == 0 and passed > 0 else 1
 
 

@@ -35,6 +35,9 @@ class Image:
             raise RuntimeError("unexpected pixel data size for " + path)
         return Image(w, h, rgb, path)
 
+    def same_as(self, other):
+        return (self.width, self.height, self.rgb) == (other.width, other.height, other.rgb)
+
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return self.rgb[i], self.rgb[i + 1], self.rgb[i + 2]

@@ -125,7 +125,12 @@ class ProcessorState:
 
 def read_wrapper_state(home, app):
     """(properties, ProcessorState) of the wrapper's settings file."""
-    props = read_properties(wrapper_file(home, app))
+    return read_wrapper_state_file(wrapper_file(home, app))
+
+
+def read_wrapper_state_file(path):
+    """(properties, ProcessorState) of a wrapper's settings file, wherever it lies."""
+    props = read_properties(path)
     text = props.get("filterState")
     if not isinstance(text, str) or not text:
         raise ValueError("no filterState in the wrapper's settings file")

@@ -118,8 +118,57 @@ def crop_editor(run, app, shot_path, rect, name):
                app.editor_offset[1] + y, w, h)
 
 
-def settle(seconds=0.4):
-    time.sleep(seconds)
+# What a screenshot waits for (App.screenshot's `ready`): the window shows
+# what the step then checks. X hands the app its events in order, so an action
+# needs no pause before the next; only what is looked at is waited for.
+
+def shows_picture(app, picture):
+    """The first paint: the picture shows where no control lies."""
+    def ready(img):
+        find_editor_in_shot(app, img, picture)
+        dx, dy = app.editor_offset
+        return all(media.region_diff(img, dx + x, dy + y, picture, x, y, w, h) <= 6.0
+                   for x, y, w, h in PICTURE_LANDMARKS)
+    return ready
+
+
+def changed_from(app, rect, before, at_least):
+    """The editor rectangle differs from the same one in `before` by at least this many pixels."""
+    return lambda img: media.changed_pixels(editor_region(app, before, rect), editor_region(app, img, rect)) >= at_least
+
+
+def same_as(app, rect, before, at_most):
+    """The editor rectangle is (within this many pixels) what it was in `before`."""
+    return lambda img: media.changed_pixels(editor_region(app, before, rect), editor_region(app, img, rect)) <= at_most
+
+
+def shows_track(s, app, number, previous=None):
+    """The strip of a track: its number reads so (and differs from the one in
+    `previous`, which also covers a run without a font to read with)."""
+    def ready(img):
+        if previous is not None and not changed_from(app, TRACK_NUMBER_LABEL, previous, 8)(img):
+            return False
+        try:
+            read_track_number(s, app, img, number)
+        except StepFailed:
+            return False
+        return True
+    return ready
+
+
+def app_windows(run, app):
+    return [int(w) for w in run.xdotool("search", "--onlyvisible", "--pid", str(app.proc.pid), check=False).split()]
+
+
+def wait_for_menu(run, app):
+    """The menu a press opened: its window, once shown."""
+    return wait_for_other_window(run, app, {app.window})
+
+
+def wait_menus_closed(run, app):
+    """Only the main window is left, once a chosen item or Escape closed the menus."""
+    closed = run.wait_until(lambda: app_windows(run, app) == [app.window], app)
+    check(closed, "the menu did not close (windows %s)" % ["0x%x" % w for w in app_windows(run, app)])
 
 
 # ----------------------------------------------------------------------------
@@ -139,7 +188,7 @@ def step_start(run, s):
 def step_look(run, s):
     app = need_app(s)
     picture = load_picture(s)
-    path, img = app.screenshot("start")
+    path, img = app.screenshot("start", shows_picture(app, picture))
     s.shots["start"] = img
     notes = picture_checks(app, img, picture)
     notes.append(strip_checks(app, img, picture))
@@ -153,18 +202,19 @@ def step_play(run, s):
     app = need_app(s)
     _r1, m1 = run.play_and_check(app, 1, "surdo")
     _r13, m13 = run.play_and_check(app, 13, "crash")
-    _path, s.shots["track13"] = app.screenshot("track13")
+    _path, s.shots["track13"] = app.screenshot("track13", shows_track(s, app, "13", s.shots.get("start")))
     return "\n".join([m1, m13, read_track_number(s, app, s.shots["track13"], "13")])
 
 
 def step_select(run, s):
     app = need_app(s)
     app.press(*centre_of_pad(1))
-    settle()
-    path1, shot1 = app.screenshot("track1")
+    path1, shot1 = app.screenshot("track1", shows_track(s, app, "1", s.shots.get("track13")))
     app.press(*centre_of_pad(5))
-    settle()
-    path5, shot5 = app.screenshot("track5")
+    number5 = shows_track(s, app, "5", shot1)
+    path5, shot5 = app.screenshot("track5", lambda img: number5(img)
+                                  and changed_from(app, INSTRUMENT_BUTTON, shot1, 8)(img))
+    s.shots["track5"] = shot5
     label1 = editor_region(app, shot1, TRACK_NUMBER_LABEL)
     label5 = editor_region(app, shot5, TRACK_NUMBER_LABEL)
     crop_editor(run, app, path1, TRACK_NUMBER_LABEL, "orvandel-number-track1.png")
@@ -202,35 +252,32 @@ def step_persist(run, s):
     notes = []
     # back to track 1 and its strip
     app.press(*centre_of_pad(1))
-    settle()
-    _p, before = app.screenshot("persist-before")
+    _p, before = app.screenshot("persist-before", shows_track(s, app, "1", s.shots.get("track5")))
     knob_before = editor_region(app, before, MASTER_KNOB)
 
     # 1. master volume: drag the knob down
     kx, ky = centre(MASTER_KNOB)
     sx, sy = app.screen(kx, ky)
     run.display.drag(sx, sy, sx, sy + KNOB_DRAG_PX)
-    settle()
-    _p, dragged = app.screenshot("persist-knob")
+    _p, dragged = app.screenshot("persist-knob", changed_from(app, MASTER_KNOB, before, 10))
     knob_after = editor_region(app, dragged, MASTER_KNOB)
     nk = media.changed_pixels(knob_before, knob_after)
     check(nk >= 10, "the master knob looks the same after dragging it (%d pixels differ)" % nk)
 
     # 2. instrument of track 1: its menu, by keys: first submenu, first item ("BDrum")
     app.press(*centre(INSTRUMENT_BUTTON))
-    settle(0.8)
+    wait_for_menu(run, app)
     run.screenshot_root("orvandel-instrument-menu.png")
     run.xdotool("key", "--delay", "150", "Down", "Right", "Return")
-    settle(0.8)
-    _p, chosen = app.screenshot("persist-instrument")
+    wait_menus_closed(run, app)
+    _p, chosen = app.screenshot("persist-instrument", changed_from(app, INSTRUMENT_BUTTON, dragged, 5))
     nb = media.changed_pixels(editor_region(app, dragged, INSTRUMENT_BUTTON),
                               editor_region(app, chosen, INSTRUMENT_BUTTON))
     check(nb >= 5, "the instrument button of track 1 did not change after choosing from its menu")
 
     # 3. user kit: "Save Kit", type a name, "Save"
     save_kit_by_ui(run, app, KIT_NAME, "persist-naming")
-    settle()
-    _p, saved = app.screenshot("persist-saved")
+    _p, saved = app.screenshot("persist-saved", same_as(app, SAVE_KIT_BUTTON, chosen, 2))
     s.knob_saved = editor_region(app, saved, MASTER_KNOB)
     s.instrument_saved = editor_region(app, saved, INSTRUMENT_BUTTON)
 
@@ -258,7 +305,7 @@ def step_persist(run, s):
     s.app = app2
     notes += ["restart: " + n for n in run.check_started(app2)]
     out = app2.stdout()
-    _p, restarted = app2.screenshot("restarted")
+    _p, restarted = app2.screenshot("restarted", shows_picture(app2, load_picture(s)))
     dk = media.changed_pixels(s.knob_saved, editor_region(app2, restarted, MASTER_KNOB))
     check(dk <= 4, "the master knob is not where it was left (%d pixels differ)" % dk)
     di = media.changed_pixels(s.instrument_saved, editor_region(app2, restarted, INSTRUMENT_BUTTON))
@@ -270,11 +317,11 @@ def step_persist(run, s):
     # the saved kit, through the UI: "User Kit", first item; its name becomes the kit name
     kit_before = editor_region(app2, restarted, KIT_NAME_LABEL)
     app2.press(*centre(USER_KIT_BUTTON))
-    settle(0.8)
+    wait_for_menu(run, app2)
     run.screenshot_root("orvandel-user-kit-menu.png")
     run.xdotool("key", "--delay", "150", "Down", "Return")
-    settle(0.8)
-    _p, loaded = app2.screenshot("user-kit-loaded")
+    wait_menus_closed(run, app2)
+    _p, loaded = app2.screenshot("user-kit-loaded", changed_from(app2, KIT_NAME_LABEL, restarted, 8))
     dn = media.changed_pixels(kit_before, editor_region(app2, loaded, KIT_NAME_LABEL))
     check(dn >= 8, "the kit name did not change after choosing the saved user kit (%d pixels differ)" % dn)
     rc = app2.quit()
@@ -331,7 +378,7 @@ def step_tessivox(run, s):
         notes = run.check_started(app)
         notes.append(run.wait_for_debug_line(app))
         picture = load_picture(s)
-        _p, img = app.screenshot("start")
+        _p, img = app.screenshot("start", shows_picture(app, picture))
         notes += picture_checks(app, img, picture)
         notes.append(run.play_and_check(app, 1, "surdo")[1])
         notes.append(run.play_and_check(app, 13, "crash")[1])
@@ -389,10 +436,10 @@ def open_user_kits(run, app):
     """Shows the user-kit menu (here built from a popnum of 99999) and
     dismisses it: the app must survive both."""
     app.press(*centre(USER_KIT_BUTTON))
-    settle(1.0)
+    wait_for_menu(run, app)
     run.screenshot_root("%s-user-kit-menu.png" % app.tag)
     run.xdotool("key", "Escape")
-    settle(0.5)
+    wait_menus_closed(run, app)
     check(app.alive(), "the app died after showing the user-kit menu (status %s)" % app.proc.poll())
     return "the user-kit menu opened and closed"
 
@@ -476,8 +523,12 @@ def banner_pixels(app, img, picture):
     return media.changed_pixels(editor_region(app, img, NOTICE_BANNER), picture.region(*NOTICE_BANNER))
 
 
+def shows_banner(app, picture, shown=True):
+    return lambda img: (banner_pixels(app, img, picture) >= BANNER_SHOWN_PIXELS) == shown
+
+
 def expect_banner(run, app, picture, label):
-    path, img = app.screenshot(label)
+    path, img = app.screenshot(label, shows_banner(app, picture))
     n = banner_pixels(app, img, picture)
     check(n >= BANNER_SHOWN_PIXELS, "no notice in the window (%d pixels of its strip differ from the picture)" % n)
     crop_editor(run, app, path, NOTICE_BANNER, "%s-%s-notice.png" % (app.tag, label))
@@ -488,11 +539,11 @@ def save_kit_by_ui(run, app, name, naming_screenshot=None):
     """"Save Kit", a name typed into the name editor, "Save"; with a label, a
     screenshot of the typed name (for people) just before "Save"."""
     app.press(*centre(SAVE_KIT_BUTTON))
-    settle()
+    # The name editor this press lands on is shown by the first one's handler,
+    # which the app has run by the time it reads this press.
     app.press(*centre(KIT_NAME_EDITOR))
-    settle(0.2)
+    # A typist's pace; the keys reach the app in order after the press.
     run.xdotool("type", "--delay", "40", name)
-    settle()
     if naming_screenshot:
         app.screenshot(naming_screenshot)
     app.press(*centre(SAVE_KIT_BUTTON))
@@ -511,17 +562,15 @@ def step_unwritable(run, s):
     try:
         notes = run.check_started(app)
         picture = load_picture(s)
-        _p, start = app.screenshot("start")
+        _p, start = app.screenshot("start", shows_picture(app, picture))
         n = banner_pixels(app, start, picture)
         check(n < BANNER_SHOWN_PIXELS, "a notice shows before anything was saved (%d pixels)" % n)
 
         save_kit_by_ui(run, app, "Lost Kit")
-        settle()
         notes.append(expect_banner(run, app, picture, "saved"))
 
         app.press(*centre(NOTICE_DISMISS_BUTTON))
-        settle()
-        _p, dismissed = app.screenshot("dismissed")
+        _p, dismissed = app.screenshot("dismissed", shows_banner(app, picture, shown=False))
         n = banner_pixels(app, dismissed, picture)
         check(n < BANNER_SHOWN_PIXELS, "the notice is still there after \"OK\" (%d pixels)" % n)
         notes.append("\"OK\" dismisses it")
@@ -549,20 +598,30 @@ def step_kill(run, s):
     app = run.launch("Orvandel", home, "orvandel-kill", NO_JACK)
     try:
         notes = [run.check_window(app)]
+        _p, start = app.screenshot("start", shows_picture(app, load_picture(s)))
 
-        # A knob turned: written a few seconds later, without any quit.
+        # A knob turned: written a few seconds later, without any quit. Turned
+        # in one move, so that whenever the app writes its state, it writes
+        # either the old level or the new one, and a written level below the
+        # old one is the one the knob shows.
         kx, ky = centre(MASTER_KNOB)
         sx, sy = app.screen(kx, ky)
-        run.display.drag(sx, sy, sx, sy + KNOB_DRAG_PX)
-        settle(4.5)
-        _p, turned = app.screenshot("turned")
+        run.display.drag(sx, sy, sx, sy + KNOB_DRAG_PX, steps=1)
+        written = run.wait_until(lambda: wrapper_level(home) < DEFAULT_LEVEL - 0.1, app)
+        check(written, "the turned knob was not written without a quit: the wrapper's file holds the level %s"
+              % wrapper_level(home))
+        _p, turned = app.screenshot("turned", changed_from(app, MASTER_KNOB, start, 10))
         knob = editor_region(app, turned, MASTER_KNOB)
+        notes.append("the turned knob was written without a quit: level %.2f" % wrapper_level(home))
 
-        # A kit saved, and the app killed half a second after "Save".
+        # A kit saved, and the app killed as soon as the window shows it saved
+        # (the column shows "Save Kit" again): what the user saw saved must be.
         save_kit_by_ui(run, app, KIT_NAME)
-        settle(0.5)
+        t_save = time.monotonic()
+        app.screenshot("saved", same_as(app, SAVE_KIT_BUTTON, turned, 2))
         app.kill()
-        notes.append("killed with SIGKILL 0.5 s after \"Save\"")
+        notes.append("killed with SIGKILL once the window showed the kit saved, %.1f s after the press on \"Save\""
+                     % (time.monotonic() - t_save))
     finally:
         app.stop()
 
@@ -604,6 +663,16 @@ def step_kill(run, s):
         return "\n".join(notes)
     finally:
         app2.stop()
+
+
+def wrapper_level(home):
+    """The master level in the wrapper's settings file, or 1.0 while it holds none."""
+    try:
+        _props, state = settings.read_wrapper_state(home, "Orvandel")
+        level = state.param("level")
+    except Exception:  # not written yet, or being replaced
+        return 1.0
+    return 1.0 if level is None else level
 
 
 def nested_engine_file():
@@ -701,11 +770,19 @@ def step_markup_kit_name(run, s):
     try:
         notes = [run.check_window(app)]
         save_kit_by_ui(run, app, MARKUP_KIT_NAME, "markup-name-typed")
-        settle(1.0)
-        try:
-            stored = settings.read_properties(engine).get("kitname0")
-        except Exception as e:
-            raise StepFailed("the user kits file written by \"Save\" does not read as XML: %s" % e)
+
+        def stored_name():
+            try:
+                return settings.read_properties(engine).get("kitname0")
+            except Exception:  # not there yet, or being replaced
+                return None
+
+        stored = run.wait_until(stored_name, app)
+        if stored is None:
+            try:
+                settings.read_properties(engine)
+            except Exception as e:
+                raise StepFailed("the user kits file written by \"Save\" does not read as XML: %s" % e)
         check(isinstance(stored, str) and stored.endswith(MARKUP_KIT_NAME),
               "the kit name is stored as %r, not as the text typed" % (stored,))
         notes.append("kit %r saved; the user kits file keeps it as text: %r" % (MARKUP_KIT_NAME, stored))
@@ -717,17 +794,19 @@ def step_markup_kit_name(run, s):
     app2 = run.launch("Orvandel", home, "orvandel-markup-name-restart", NO_JACK)
     try:
         notes.append("restart: " + run.check_window(app2))
-        _p, img = app2.screenshot("start")
-        n = banner_pixels(app2, img, load_picture(s))
+        picture = load_picture(s)
+        _p, img = app2.screenshot("start", shows_picture(app2, picture))
+        n = banner_pixels(app2, img, picture)
         check(n < BANNER_SHOWN_PIXELS, "the restart shows a notice (%d pixels of its strip differ)" % n)
         check(not os.path.exists(engine + ".unreadable"), "the user kits file was set aside at the restart")
 
         # The kit from the user-kit menu: its name becomes the kit shown, saved at quit.
         app2.press(*centre(USER_KIT_BUTTON))
-        settle(0.8)
+        wait_for_menu(run, app2)
         run.screenshot_root("orvandel-markup-name-menu.png")
         run.xdotool("key", "--delay", "150", "Down", "Return")
-        settle(0.8)
+        wait_menus_closed(run, app2)
+        app2.screenshot("kit-loaded", changed_from(app2, KIT_NAME_LABEL, img, 8))
         rc = app2.quit()
         check(rc == 0, "exited with status %s after the close request" % rc)
         _props, state = settings.read_wrapper_state(home, "Orvandel")
@@ -763,9 +842,11 @@ def step_pipes_for_files(run, s):
         picture = load_picture(s)
         for label in ("first-notice", "second-notice"):
             notes.append(expect_banner(run, app, picture, label))
+            _p, shown = app.screenshot(label + "-shown", shows_banner(app, picture))
             app.press(*centre(NOTICE_DISMISS_BUTTON))
-            settle()
-        _p, img = app.screenshot("notices-dismissed")
+            # The next notice takes its place, or the strip goes.
+            app.screenshot(label + "-dismissed", changed_from(app, NOTICE_BANNER, shown, 50))
+        _p, img = app.screenshot("notices-dismissed", shows_banner(app, picture, shown=False))
         n = banner_pixels(app, img, picture)
         check(n < BANNER_SHOWN_PIXELS, "a third notice shows (%d pixels)" % n)
         notes.append("one notice for each file, dismissed in turn")
@@ -788,12 +869,16 @@ NOT_SAVED_TITLE = "Your last changes were not saved"
 
 
 def settings_snapshot(home):
-    """Every settings file under the home with its bytes and modification time."""
+    """Every file under the home with its bytes and modification time (the
+    sockets of the running copy have no bytes to read)."""
     found = {}
     base = os.path.join(home, ".config")
     for root, _dirs, files in os.walk(base):
         for f in files:
             path = os.path.join(root, f)
+            if not stat.S_ISREG(os.lstat(path).st_mode):
+                found[os.path.relpath(path, base)] = (None, os.lstat(path).st_mtime_ns)
+                continue
             with open(path, "rb") as fh:
                 found[os.path.relpath(path, base)] = (fh.read(), os.stat(path).st_mtime_ns)
     return found
@@ -839,6 +924,22 @@ def wait_exit(run, app, timeout=20.0):
     return rc
 
 
+def wait_for_kits(run, app, home, saved):
+    """The user kits in the engine's file once `saved(kits)` holds (the app
+    writes them when "Save" is handled), or as they are when it never does."""
+    def kits():
+        try:
+            return read_engine(home, "Orvandel")
+        except Exception:  # not there yet, or being replaced
+            return {}
+
+    def saved_kits():
+        found = kits()
+        return found if saved(found) else None
+
+    return run.wait_until(saved_kits, app) or kits()
+
+
 def shoot_window(run, wid, name):
     path = os.path.join(run.artefacts, name)
     subprocess.run(["import", "-window", str(wid), path], env=run.base_env, capture_output=True, timeout=30)
@@ -852,8 +953,7 @@ def step_two_instances(run, s):
     try:
         notes = [run.check_window(first)]
         save_kit_by_ui(run, first, "A Kit")
-        settle(1.0)
-        kits = read_engine(home, "Orvandel")
+        kits = wait_for_kits(run, first, home, lambda k: k.get("kitname0") == "A Kit")
         check(kits.get("kitname0") == "A Kit", "the first copy did not save its kit: %r" % kits.get("kitname0"))
         before = settings_snapshot(home)
 
@@ -878,8 +978,7 @@ def step_two_instances(run, s):
 
         # Then "B Kit" saved in the only window: both kits are kept.
         save_kit_by_ui(run, first, "B Kit")
-        settle(1.0)
-        kits = read_engine(home, "Orvandel")
+        kits = wait_for_kits(run, first, home, lambda k: k.get("popnum") == "2")
         check(kits.get("popnum") == "2" and kits.get("kitname0") == "A Kit" and kits.get("kitname1") == "B Kit",
               "after saving a second kit: popnum %r, kits %r, %r"
               % (kits.get("popnum"), kits.get("kitname0"), kits.get("kitname1")))
@@ -922,17 +1021,18 @@ def step_two_instances(run, s):
             app.stop()
 
 
-def step_unwritable_at_quit(run, s):
-    home = run.new_home("quit-unwritable")
+def step_unwritable_at_quit(run, s, label="quit-unwritable", ask_to_quit=None, asked="close requested"):
+    """`ask_to_quit(app)` asks the app to quit; a close request unless given."""
+    home = run.new_home(label)
     wrapper = settings.write_wrapper_settings(home, "Orvandel", extra={"kept": "as it was"})
     with open(wrapper, "rb") as f:
         planted = f.read()
-    app = run.launch("Orvandel", home, "orvandel-quit-unwritable", NO_JACK)
+    app = run.launch("Orvandel", home, "orvandel-" + label, NO_JACK)
     config = os.path.join(home, ".config")
     moved = config + "-moved"
     try:
         notes = [run.check_window(app)]
-        settle(1.0)
+        app.screenshot("start", shows_picture(app, load_picture(s)))
 
         # From now on nothing can be written there, not even by root: a file
         # stands where the settings folder was.
@@ -943,17 +1043,23 @@ def step_unwritable_at_quit(run, s):
         kx, ky = centre(MASTER_KNOB)
         sx, sy = app.screen(kx, ky)
         run.display.drag(sx, sy, sx, sy + KNOB_DRAG_PX)
+        # The point of the step, not a wait: the close request comes well
+        # before the app's next periodic write, so the turned knob is still
+        # unwritten at quit. X hands the app the drag before the request.
         time.sleep(0.3)
-        run.display.request_close(app.window)
+        if ask_to_quit is None:
+            run.display.request_close(app.window)
+        else:
+            ask_to_quit(app)
 
         box = wait_for_other_window(run, app, {app.window})
         title = app.window_name(box)
         check(title == NOT_SAVED_TITLE, "the window that appeared at quit is titled %r" % title)
         ids = run.xdotool("search", "--onlyvisible", "--pid", str(app.proc.pid), check=False)
         check(str(app.window) in ids.split(), "the main window was already gone when the failure was told")
-        shot = run.screenshot_root("orvandel-quit-unwritable-told.png")
-        notes.append("knob turned, close requested 0.3 s later: %r shown while the main window is still there [%s]"
-                     % (title, os.path.basename(shot)))
+        shot = run.screenshot_root("orvandel-%s-told.png" % label)
+        notes.append("knob turned, %s 0.3 s later: %r shown while the main window is still there [%s]"
+                     % (asked, title, os.path.basename(shot)))
 
         run.xdotool("key", "Return")
         rc = wait_exit(run, app, 20.0)
@@ -1008,7 +1114,7 @@ def run_all(run):
     run.step("9e Named pipes in place of both settings files: the window opens, each file is told in the "
              "window, the pipes are left as they are", lambda: step_pipes_for_files(run, s))
     # From here on apps are also ended by force; they run without audio (see NO_JACK).
-    run.step("10 Kill: a knob turned and a kit saved survive kill -9 half a second after \"Save\"; "
+    run.step("10 Kill: a knob turned and a kit saved survive kill -9 as soon as the window shows the kit saved; "
              "what an interrupted write left is removed, the user's files that look alike are kept",
              lambda: step_kill(run, s))
     run.step("11 Unwritable at quit: a knob turned 0.3 s before closing, the wrapper's file unwritable: the "
@@ -1017,6 +1123,8 @@ def run_all(run):
     run.step("12 Two starts: the second brings the first window forward and ends, or says why it does not "
              "open; both kits are kept; a copy killed with -9 keeps no later start out",
              lambda: step_two_instances(run, s))
+    import starts  # noqa: E402  (it builds on this file's helpers)
+    starts.run_all(run, s)
     if run.latencies:
         log("      latency, press to first non-silent output block: " +
             ", ".join("%s pad %d %.1f ms" % (t, p, ms) for t, p, ms in run.latencies))

@@ -9,11 +9,14 @@ because the run needs what xdotool cannot give:
     windowclose` destroys the window instead, which no app can handle as a quit;
   * interning the window-manager atoms on a bare Xvfb, as any window manager
     would, so that the app can announce WM_DELETE_WINDOW at all;
-  * hearing an app ask the window manager to bring its window forward.
+  * hearing an app ask the window manager to bring its window forward;
+  * keeping the windows' WM_STATE as a window manager does.
 """
 
 import ctypes
 import ctypes.util
+import select
+import threading
 import time
 
 _x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
@@ -38,10 +41,17 @@ _x11.XRootWindow.argtypes = [_Display, ctypes.c_int]
 _x11.XSelectInput.argtypes = [_Display, _Window, ctypes.c_long]
 _x11.XPending.argtypes = [_Display]
 _x11.XNextEvent.argtypes = [_Display, ctypes.c_void_p]
+_x11.XConnectionNumber.argtypes = [_Display]
+_x11.XChangeProperty.argtypes = [_Display, _Window, _Atom, _Atom, ctypes.c_int, ctypes.c_int, ctypes.c_void_p,
+                                 ctypes.c_int]
 _xtst.XTestFakeMotionEvent.argtypes = [_Display, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeButtonEvent.argtypes = [_Display, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 _CLIENT_MESSAGE = 33
+_UNMAP_NOTIFY = 18
+_MAP_NOTIFY = 19
+_PROP_MODE_REPLACE = 0
+_WITHDRAWN_STATE, _NORMAL_STATE = 0, 1
 _SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 
 
@@ -60,8 +70,35 @@ class _XClientMessageEvent(ctypes.Structure):
                 ("data", _ClientMessageData)]
 
 
+class _XMapEvent(ctypes.Structure):
+    """XMapEvent and XUnmapEvent alike: the last field is override_redirect
+    in one, from_configure in the other."""
+    _fields_ = [("type", ctypes.c_int),
+                ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int),
+                ("display", _Display),
+                ("event", _Window),
+                ("window", _Window),
+                ("last", ctypes.c_int)]
+
+
 class _XEvent(ctypes.Union):
-    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("xclient", _XClientMessageEvent), ("xmap", _XMapEvent), ("pad", ctypes.c_long * 24)]
+
+
+class _XErrorEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int),
+                ("display", _Display),
+                ("resourceid", ctypes.c_ulong),
+                ("serial", ctypes.c_ulong),
+                ("error_code", ctypes.c_ubyte),
+                ("request_code", ctypes.c_ubyte),
+                ("minor_code", ctypes.c_ubyte)]
+
+
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, _Display, ctypes.POINTER(_XErrorEvent))
+_x11.XSetErrorHandler.restype = ctypes.c_void_p
+_x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
 
 
 # What a window manager has interned before any client starts. JUCE looks these
@@ -101,6 +138,10 @@ class Display:
         _xtst.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
         _x11.XSync(self.dpy, 0)
         return before, clock()
+
+    # The pauses in a click and a drag are the pace of a hand on the mouse, not
+    # waits for the app: X hands the app its events in the order they were
+    # made, whenever it reads them.
 
     def click(self, x, y, hold=0.05, clock=time.monotonic):
         self.move(x, y)
@@ -165,3 +206,75 @@ class ActivationRequests:
         if self.dpy:
             _x11.XCloseDisplay(self.dpy)
             self.dpy = None
+
+
+class WindowStates:
+    """Keeps each top-level window's WM_STATE as a window manager does
+    (ICCCM 4.1.3.1): Normal once it is mapped, Withdrawn once it is unmapped.
+    Wine's X11 driver, before it hides or destroys a window, waits up to 2 s
+    for the window manager to have taken the window as Normal; a Windows
+    program has more windows than it shows (JUCE draws its window's shadow in
+    four more), so on a display without a window manager every close of a
+    Windows program waits 2 s a window, which no desktop does. A connection
+    and a thread of its own; a window gone before its state is written is
+    none of its business."""
+
+    def __init__(self, name):
+        self.dpy = _x11.XOpenDisplay(name.encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open X display " + name)
+        self.wm_state = _x11.XInternAtom(self.dpy, b"WM_STATE", 0)
+        _quiet_displays.add(self.dpy)
+        _install_error_handler()
+        _x11.XSelectInput(self.dpy, _x11.XRootWindow(self.dpy, _x11.XDefaultScreen(self.dpy)),
+                          _SUBSTRUCTURE_NOTIFY_MASK)
+        _x11.XSync(self.dpy, 0)
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._serve, name="window-states", daemon=True)
+        self._thread.start()
+
+    def _serve(self):
+        fd = _x11.XConnectionNumber(self.dpy)
+        ev = _XEvent()
+        while not self._stop.is_set():
+            while _x11.XPending(self.dpy):
+                _x11.XNextEvent(self.dpy, ctypes.byref(ev))
+                if ev.xmap.type == _MAP_NOTIFY and not ev.xmap.last:  # not override-redirect
+                    self._set(ev.xmap.window, _NORMAL_STATE)
+                elif ev.xmap.type == _UNMAP_NOTIFY:
+                    self._set(ev.xmap.window, _WITHDRAWN_STATE)
+            _x11.XFlush(self.dpy)
+            select.select([fd], [], [], 0.1)
+
+    def _set(self, window, state):
+        value = (ctypes.c_long * 2)(state, 0)  # the state, no icon window
+        _x11.XChangeProperty(self.dpy, window, self.wm_state, self.wm_state, 32, _PROP_MODE_REPLACE, value, 2)
+
+    def close(self):
+        if self.dpy:
+            self._stop.set()
+            self._thread.join(5)
+            _x11.XCloseDisplay(self.dpy)
+            _quiet_displays.discard(self.dpy)
+            self.dpy = None
+
+
+# Xlib's error handler is one for the whole process, and by default it ends
+# the process. Errors on the connections listed here are ignored; any other
+# goes on to the handler that was there before.
+_quiet_displays = set()
+_previous_handler = None
+_handler = None
+
+
+def _on_error(dpy, error):
+    if dpy in _quiet_displays:
+        return 0
+    return ctypes.cast(_previous_handler, _ERROR_HANDLER)(dpy, error) if _previous_handler else 0
+
+
+def _install_error_handler():
+    global _previous_handler, _handler
+    if _handler is None:
+        _handler = _ERROR_HANDLER(_on_error)
+        _previous_handler = _x11.XSetErrorHandler(_handler)

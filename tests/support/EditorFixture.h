@@ -21,13 +21,15 @@ using StripPart = Editor::StripPart;
 
 constexpr int numTracks = 20;
 
-using support::runMessageLoop;
+using support::runPostedWork;
 
-/** A click as the user makes it: posted, then delivered by the message loop. */
-inline void click (juce::Button& button)
+/** A click as the user makes it: posted, then delivered by the message loop
+    together with whatever it posts in turn.
+*/
+inline void click (juce::Button& button, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     button.triggerClick();
-    runMessageLoop();
+    runPostedWork (file, line);
 }
 
 //==============================================================================
