@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "support/Waiting.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -179,7 +181,7 @@ private:
                                    std::unique_lock<std::mutex> lock (mutex);
 
                                    // Only a cap for a reader stuck in open(), never a wait for success.
-                                   if (woken.wait_for (lock, std::chrono::seconds (30), [this] { return finished; }))
+                                   if (woken.wait_for (lock, std::chrono::milliseconds (hangLimitMs), [this] { return finished; }))
                                        return;
 
                                    // Writers that come and go: a reader waiting in open() is let go
