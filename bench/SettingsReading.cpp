@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <ctime>
 #include <cmath>
 #include <functional>
@@ -249,6 +250,13 @@ void printCost (const std::string& bytes)
 //==============================================================================
 double SettingsReading::run()
 {
+    // The app reads its settings files first thing, while the C library still
+    // gives every large block fresh pages of its own: each copy of a long value
+    // then touches every page anew. A process that has freed large blocks
+    // before reuses them instead and copies far faster, so that state is kept
+    // for every file here, as the app meets it at start.
+    mallopt (M_MMAP_THRESHOLD, 128 * 1024);
+
     std::cout << std::fixed << std::setprecision (1)
               << "\nreading the worst settings files the check lets through (limits: " << SafeXmlText::maxBytes << " bytes, "
               << SafeXmlText::maxElements << " elements, " << SafeXmlText::maxAttributes << " attributes, "

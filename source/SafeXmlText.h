@@ -32,7 +32,8 @@ constexpr int maxNestingDepth = 2048;
     benchmark program reads it), and far above what the app writes: the user
     kits file holds 412 elements with 822 attributes, a state 222 elements
     with 483 attributes, and the longest kit name (64 characters of four
-    bytes each, every one an escape) costs 16,384 bytes of copying.
+    bytes each, every one an escape) costs 16,384 bytes of copying, ten of
+    them in a kits file about 170,000.
 
     The properties file looks each entry up among those read before it, and
     a value tree each attribute among those before it: the time grows with
@@ -43,7 +44,7 @@ constexpr int maxNestingDepth = 2048;
 */
 constexpr int maxElements = 8192;
 constexpr int maxAttributes = 16384;
-constexpr juce::uint64 maxCopyBytes = 50'000'000;
+constexpr juce::uint64 maxCopyBytes = 10'000'000;
 
 /** Why JUCE's XML reader must not be given these bytes, in plain words, or an
     empty string when it may.

@@ -308,31 +308,40 @@ TEST (SettingsRoundTrip, AKitWithNoteZeroOnTrackOneKeepsItsNotesOverARestart)
 namespace
 {
 /** Checks that a text passes the start-up check with every limit at least
-    eight times what it needs.
+    `factor` times what it needs.
 */
-void expectFarInsideTheLimits (const juce::MemoryBlock& bytes, const char* what)
+void expectInsideTheLimits (const juce::MemoryBlock& bytes, const char* what, int factor)
 {
     SCOPED_TRACE (what);
-    constexpr int factor = 8;
     const auto cost = SafeXmlText::readingCost (bytes.getData(), bytes.getSize());
     ASSERT_TRUE (cost.has_value()) << SafeXmlText::whyUnsafe (bytes.getData(), bytes.getSize());
 
-    EXPECT_LE (cost->bytes * factor, SafeXmlText::maxBytes) << cost->bytes;
+    EXPECT_LE (cost->bytes * (size_t) factor, SafeXmlText::maxBytes) << cost->bytes;
     EXPECT_LE (cost->elements * factor, SafeXmlText::maxElements) << cost->elements;
     EXPECT_LE (cost->attributes * factor, SafeXmlText::maxAttributes) << cost->attributes;
-    EXPECT_LE (cost->copyBytes * factor, SafeXmlText::maxCopyBytes) << cost->copyBytes;
+    EXPECT_LE (cost->copyBytes * (juce::uint64) factor, SafeXmlText::maxCopyBytes) << cost->copyBytes;
 }
 
-void expectFarInsideTheLimits (const juce::File& settingsFile, const char* what)
+void expectInsideTheLimits (const juce::File& settingsFile, const char* what, int factor)
 {
     juce::MemoryBlock bytes;
     ASSERT_TRUE (settingsFile.loadFileAsData (bytes)) << what;
-    expectFarInsideTheLimits (bytes, what);
+    expectInsideTheLimits (bytes, what, factor);
 
     const auto document = juce::parseXML (settingsFile);
     ASSERT_NE (document, nullptr) << what;
-    EXPECT_LE (document->getNumChildElements() * 8, SettingsFiles::maxEntries) << what;
+    EXPECT_LE (document->getNumChildElements() * factor, SettingsFiles::maxEntries) << what;
 }
+
+juce::MemoryBlock stateText (const juce::File& wrapperSettings)
+{
+    juce::PropertiesFile settings (wrapperSettings, SettingsLocation::wrapperSettingsOptions());
+    juce::MemoryBlock state;
+    EXPECT_TRUE (state.fromBase64Encoding (settings.getValue ("filterState")));
+    return { juce::addBytesToPointer (state.getData(), 8), state.getSize() - 9 };
+}
+
+constexpr int farInside = 8;
 
 /** The longest name or key the app keeps, each character escaped in four bytes. */
 juce::String longestText() { return juce::String::repeatedString (juce::String::charToString (0x1f600), StoredText::maxKitNameLength); }
@@ -340,43 +349,44 @@ juce::String longestText() { return juce::String::repeatedString (juce::String::
 
 TEST (SettingsRoundTrip, TheLargestFilesTheAppWritesStayFarInsideTheReadingLimits)
 {
-    static_assert (StoredText::maxInstrumentKeyLength == StoredText::maxKitNameLength);
-    TemporaryHome home;
-
-    // Ten kits, every name and key as long as the app takes them.
-    std::vector<Kit> kits (UserKitStore::numKits);
-
-    for (auto& kit : kits)
+    // Every name as long as the app takes it, the instruments as the menus
+    // give them; then every key as long too, as only a hand-edited state can
+    // bring them, which must still read.
+    for (const auto& key : { juce::String ("Cuica2"), longestText() })
     {
-        kit.name = longestText();
+        const auto factor = key == longestText() ? 2 : farInside;
+        SCOPED_TRACE ("keys \"" + key.toStdString() + "\"");
+        TemporaryHome home;
 
-        for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+        std::vector<Kit> kits (UserKitStore::numKits);
+
+        for (auto& kit : kits)
         {
-            kit.keys[j] = longestText();
-            kit.notes[j] = 127;
+            kit.name = longestText();
+
+            for (int j = 0; j < MultiOutSynth::numTracks; ++j)
+            {
+                kit.keys[j] = key;
+                kit.notes[j] = 127;
+            }
         }
+
+        saveKits (kits);
+        expectInsideTheLimits (engineSettingsFile (home), "ten kits", factor);
+
+        // A full state: every parameter, the longest kit name.
+        WrapperValues values;
+        values.kitShown = longestText();
+        values.lastStateFile = "/" + longestText();
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+        {
+            values.keys[i] = key;
+            values.notes[i] = 127;
+        }
+
+        writeWrapperFile (values);
+        expectInsideTheLimits (wrapperFile(), "the wrapper's file", farInside);
+        expectInsideTheLimits (stateText (wrapperFile()), "the state", farInside);
     }
-
-    saveKits (kits);
-    expectFarInsideTheLimits (engineSettingsFile (home), "ten kits");
-
-    // A full state: every parameter, the longest kit name and keys.
-    WrapperValues values;
-    values.kitShown = longestText();
-    values.lastStateFile = "/" + longestText();
-
-    for (int i = 0; i < MultiOutSynth::numTracks; ++i)
-    {
-        values.keys[i] = longestText();
-        values.notes[i] = 127;
-    }
-
-    writeWrapperFile (values);
-    expectFarInsideTheLimits (wrapperFile(), "the wrapper's file");
-
-    juce::PropertiesFile settings (wrapperFile(), SettingsLocation::wrapperSettingsOptions());
-    juce::MemoryBlock state;
-    ASSERT_TRUE (state.fromBase64Encoding (settings.getValue ("filterState")));
-    const auto text = juce::MemoryBlock (juce::addBytesToPointer (state.getData(), 8), state.getSize() - 9);
-    expectFarInsideTheLimits (text, "the state");
 }
