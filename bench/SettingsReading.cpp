@@ -281,7 +281,7 @@ double SettingsReading::run()
     };
 
     const WorstFile files[] = {
-        { "user kits: one value of 4 MB with the most escapes it may hold",
+        { "user kits: one value as large as the file may be, with the most escapes it may hold",
           [&]
           { return costliest ({}, "kitname0"); },
           readUserKits },

@@ -22,9 +22,11 @@
 namespace SafeXmlText
 {
 /** Far above any file or state this app writes (they are tens of kilobytes
-    and two or three levels deep), and still read in a fraction of a second.
+    and two or three levels deep), and still read in a fraction of a second:
+    at start every large block the reader makes comes with fresh pages, and
+    a large value is copied several times over.
 */
-constexpr size_t maxBytes = 4 * 1024 * 1024;
+constexpr size_t maxBytes = 1024 * 1024;
 constexpr int maxNestingDepth = 2048;
 
 /** What JUCE's reading of a text costs beyond its length, held to a small

@@ -232,7 +232,7 @@ TEST_F (StateFixture, TextTheReaderCannotBeTrustedWithIsRefusedWholeAndSaid)
         { utf8 (open + "><?pi?>text" + close), "processing instruction" },
         { utf8 (open + ">a & b" + close), "'&'" },
         { utf8 ("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]>" + open + " disKit=\"&a;\"/>"), "document type" },
-        { utf8 (open + ">" + juce::String::repeatedString ("<a>", 200000)), "nested" },
+        { utf8 (open + ">" + juce::String::repeatedString ("<a>", 100000)), "nested" }, // deep enough to crash the reader, within the size limit
         { cutInsideACharacter, "UTF-8" },
         { utf8 (open + "/"), "not readable XML" },
         { utf8 ("<Other inst0=\"Crash\" note0=\"50\"/>"), "another program" },
