@@ -14,9 +14,14 @@
 //
 // Parameters change the way the editor changes them: through the parameter
 // tree, on this thread, which is JUCE's message thread here, between blocks.
+//
+// Then the worst settings files the start-up check lets through are read as
+// the app reads them at start (SettingsReading.h); "Bench reading" runs that
+// part alone.
 
 #include "KitTables.h"
 #include "Main.h"
+#include "SettingsReading.h"
 
 #include <sys/resource.h>
 
@@ -288,9 +293,17 @@ void printBlock (const char* name, const BlockCost& block, const Run& run)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    // "Bench reading" runs the settings-reading part alone.
+    if (argc > 1 && std::string_view (argv[1]) == "reading")
+    {
+        const auto worst = SettingsReading::run();
+        std::cout << std::setprecision (5) << "figures: settings_read_worst=" << worst << std::endl;
+        return 0;
+    }
 
     std::vector<double> constructionSeconds;
 
@@ -361,6 +374,8 @@ int main()
               << "processor construction: median of " << constructionRuns << " "
               << std::setprecision (1) << constructionSeconds[constructionRuns / 2] * 1000.0 << " ms\n";
 
+    const auto worstSettingsRead = SettingsReading::run();
+
     // One line for scripts that gather several runs.
     std::cout << std::setprecision (5) << "figures:"
               << " dense_median=" << denseRun.medianCpu() / blockDuration
@@ -378,6 +393,7 @@ int main()
               << " restore_block=" << restoreRun.blocks.front().cpu / blockDuration
               << " restore_ratio=" << restoreRun.blocks.front().cpu / restoreRun.medianCpu()
               << " sparse_over_dense=" << sparseRun.cpuSeconds() / denseRun.cpuSeconds()
+              << " settings_read_worst=" << worstSettingsRead
               << std::endl;
 
     return 0;

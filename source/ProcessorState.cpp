@@ -48,12 +48,12 @@ void MultiOutSynth::restoreState (juce::XmlElement& xml)
     for (int i = 0; i < numTracks; ++i)
         instrumentKeys[i] = StoredText::cutInstrumentKey (xml.getStringAttribute (StateDocument::instrumentAttribute (i)));
 
-    // Track 1's note 0, or none at all, marks a state saved without trigger
-    // notes. A note that does not read as one keeps the track's note.
-    const auto noteOf = [&xml] (int i)
-    { return StoredText::readTriggerNote (xml.getStringAttribute (StateDocument::noteAttribute (i))); };
+    std::optional<int> notes[numTracks];
 
-    if (! xml.hasAttribute (StateDocument::noteAttribute (0)) || noteOf (0) == 0)
+    for (int i = 0; i < numTracks; ++i)
+        notes[i] = StoredText::readTriggerNote (xml.getStringAttribute (StateDocument::noteAttribute (i)));
+
+    if (StateDocument::isSavedWithoutNotes (notes))
     {
         DebugLines::write (DebugLines::stateWithoutNotes);
 
@@ -62,9 +62,10 @@ void MultiOutSynth::restoreState (juce::XmlElement& xml)
     }
     else
     {
+        // A note that does not read as one keeps the track's note.
         for (int i = 0; i < numTracks; ++i)
-            if (const auto note = noteOf (i))
-                userNotes[i] = *note;
+            if (notes[i].has_value())
+                userNotes[i] = *notes[i];
     }
 
     const auto kitName = StoredText::cleanKitName (xml.getStringAttribute (StateDocument::kitNameAttribute));

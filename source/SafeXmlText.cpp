@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace
@@ -75,27 +74,59 @@ const char* endOfText (const char* begin, size_t numBytes)
     return terminator != nullptr ? terminator : begin + numBytes;
 }
 
-bool isNameStart (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
-bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+/** The characters of a name as JUCE's reader reads one, any of them first:
+    it writes back every name it has read, digits first or not. Beyond ASCII
+    it takes only what the C library calls letters and digits, which depends
+    on the locale (in the app's, none): where it stops inside a name, it reads
+    on from there as text, and a value may then be read as markup. So no
+    name may hold a character beyond ASCII.
+*/
+bool isNameChar (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-' || c == '.';
+}
+
 bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+/** The bytes a character takes in UTF-8. */
+size_t utf8Length (juce::int64 code)
+{
+    if (code < 0x80)
+        return 1;
+
+    if (code < 0x800)
+        return 2;
+
+    return code < 0x10000 ? 3 : 4;
+}
 
 //==============================================================================
 /** A strict reading of XML made for text that may be damaged or hostile. It
     accepts only well-formed documents of a plain kind: an optional byte order
     mark and XML declaration at the very start, one root element, start and end
-    tags that match, names of ASCII letters, digits and "_:.-", attributes
-    separated by white space with quoted values, the five named escapes and
-    numbered characters, comments and CDATA sections. No other processing
-    instruction, no document type, nothing but comments and white space
-    outside the root. Because such a text has only one structure, JUCE's
-    reader, which is far more forgiving, reads it the same way: it never meets
-    the inputs on which it loops, recurses without end or reads past the text.
+    tags that match, names of the ASCII characters JUCE's reader takes in
+    names (digits first too), attributes separated by white space with quoted
+    values (a name given twice is read twice, as JUCE writes it back), the
+    five named escapes and numbered characters, comments and CDATA sections.
+    No other processing instruction, no document type, nothing but comments
+    and white space outside the root. Because such a text has only one
+    structure, JUCE's reader, which is far more forgiving, reads it the same
+    way: it never meets the inputs on which it loops, recurses without end or
+    reads past the text.
+
+    It also keeps JUCE's reading of the text short: the reader copies an
+    attribute value it is building once for each escape and each run of text
+    between escapes it adds, and the properties file and the state's value
+    tree look each new entry up among those before it. So the elements, the
+    attributes and the copying are counted against limits far above what the
+    app writes (see SafeXmlText.h).
 
     The walk is iterative and linear in the text's length.
 
-    When told to tolerate damaged values, an attribute value that is not UTF-8
-    or longer than a limit does not stop the walk: the innermost element that
-    holds it is noted, with its key attribute, so that it can be cut out.
+    When told to tolerate damaged values, an attribute value that is not UTF-8,
+    longer than a limit or too costly to read on its own does not stop the
+    walk: the innermost element that holds it is noted, with its key
+    attribute, so that it can be cut out.
 */
 class StrictReader
 {
@@ -147,6 +178,7 @@ public:
         return p == end ? juce::String() : "it holds more after its last element";
     }
 
+    SafeXmlText::ReadingCost cost() const { return { (size_t) (end - begin), numElements, numAttributes, totalCopyCost }; }
     const std::vector<Cut>& cuts() const { return elementCuts; }
     const juce::StringArray& keysCut() const { return cutKeys; }
 
@@ -229,9 +261,8 @@ private:
     {
         const auto* start = p;
 
-        if (p < end && isNameStart (*p))
-            for (++p; p < end && isNameChar (*p);)
-                ++p;
+        while (p < end && isNameChar (*p))
+            ++p;
 
         return { start, (size_t) (p - start) };
     }
@@ -249,6 +280,9 @@ private:
 
             if (element.name.empty())
                 return "a tag in it has no name";
+
+            if (++numElements > SafeXmlText::maxElements)
+                return "it holds more than " + juce::String (SafeXmlText::maxElements) + " elements, far more than the app ever writes";
 
             bool selfClosing = false;
 
@@ -331,7 +365,7 @@ private:
 
     juce::String readAttributes (OpenElement& element, bool& selfClosing)
     {
-        std::unordered_set<std::string_view> names;
+        bool keyRead = false;
 
         for (;;)
         {
@@ -358,8 +392,8 @@ private:
             if (name.empty() || ! spaced)
                 return "a tag in it is not made of names and quoted values";
 
-            if (! names.insert (name).second)
-                return "a tag in it gives the same attribute twice";
+            if (++numAttributes > SafeXmlText::maxAttributes)
+                return "it holds more than " + juce::String (SafeXmlText::maxAttributes) + " attributes, far more than the app ever writes";
 
             skipSpace();
 
@@ -374,10 +408,29 @@ private:
 
             const auto quote = *p++;
             const auto* valueBegin = p;
+            juce::uint64 numPieces = 0, numBytesRead = 0;
 
-            for (; p < end && *p != quote; ++p)
-                if (*p == '&' && ! isCompleteEscape (p + 1))
-                    return "it contains an '&' that is not a complete escape";
+            for (bool inRun = false; p < end && *p != quote; ++p)
+            {
+                if (*p == '&')
+                {
+                    const auto numBytes = escapedCharacterLength (p + 1);
+
+                    if (numBytes == 0)
+                        return "it contains an '&' that is not a complete escape";
+
+                    p = static_cast<const char*> (std::memchr (p, ';', (size_t) (end - p)));
+                    ++numPieces;
+                    numBytesRead += numBytes;
+                    inRun = false;
+                }
+                else
+                {
+                    numPieces += inRun ? 0 : 1;
+                    ++numBytesRead;
+                    inRun = true;
+                }
+            }
 
             if (p == end)
                 return "a quoted value in it never ends";
@@ -385,22 +438,34 @@ private:
             const std::string_view value (valueBegin, (size_t) (p - valueBegin));
             ++p;
 
+            // The bytes the reader copies while it pieces the value together.
+            const auto copyCost = numPieces * numBytesRead;
+
             if (tolerant)
             {
-                const bool readable = value.size() <= maxValueBytes && isUtf8 (value.data(), value.data() + value.size());
+                const bool readable = value.size() <= maxValueBytes && copyCost <= SafeXmlText::maxCopyBytes
+                                      && isUtf8 (value.data(), value.data() + value.size());
 
-                if (name == keyAttribute)
+                if (name == keyAttribute && ! keyRead)
                 {
                     if (! readable)
                         return "the name of one of its values cannot be read";
 
+                    // JUCE takes the first of two alike.
                     element.key = juce::String::fromUTF8 (value.data(), (int) value.size());
+                    keyRead = true;
                 }
                 else if (! readable)
                 {
                     element.damaged = true;
+                    continue; // cut out, so never read
                 }
             }
+
+            totalCopyCost += copyCost;
+
+            if (totalCopyCost > SafeXmlText::maxCopyBytes)
+                return "its values hold far more escapes than any the app writes, more than it could read in a moment";
         }
     }
 
@@ -437,14 +502,19 @@ private:
         expands safely: a named one of the five, or the number of a character
         that exists, ended by ';'.
     */
-    bool isCompleteEscape (const char* q) const
+    bool isCompleteEscape (const char* q) const { return escapedCharacterLength (q) > 0; }
+
+    /** For the text after an '&': the bytes of the character that the escape
+        there stands for, or 0 when it is not one the reader expands safely.
+    */
+    size_t escapedCharacterLength (const char* q) const
     {
         for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
             if (startsWithIgnoringCase (q, name))
-                return true;
+                return 1;
 
         if (q >= end || *q != '#')
-            return false;
+            return 0;
 
         const bool isHex = ++q < end && (*q == 'x' || *q == 'X');
 
@@ -460,17 +530,21 @@ private:
                                      : (*q >= '0' && *q <= '9' ? *q - '0' : -1);
 
             if (digit < 0 || ++numDigits > 8)
-                return false;
+                return 0;
 
             code = code * (isHex ? 16 : 10) + digit;
         }
 
-        return q < end && numDigits > 0 && code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+        const auto isCharacter = q < end && numDigits > 0 && code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+        return isCharacter ? utf8Length (code) : 0;
     }
 
     const char* const begin;
     const char* p;
     const char* const end;
+
+    int numElements = 0, numAttributes = 0;
+    juce::uint64 totalCopyCost = 0;
 
     bool tolerant = false;
     size_t maxValueBytes = 0;
@@ -524,6 +598,20 @@ juce::String SafeXmlText::whyUnsafe (const void* data, size_t numBytes)
 juce::String SafeXmlText::whyUnsafe (const juce::String& text)
 {
     return whyUnsafe (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+std::optional<SafeXmlText::ReadingCost> SafeXmlText::readingCost (const void* data, size_t numBytes)
+{
+    if (whyUnsafe (data, numBytes).isNotEmpty())
+        return std::nullopt;
+
+    if (data == nullptr || numBytes == 0)
+        return ReadingCost {};
+
+    const auto* begin = static_cast<const char*> (data);
+    StrictReader reader (begin, endOfText (begin, numBytes));
+    reader.findProblem();
+    return reader.cost();
 }
 
 std::optional<SafeXmlText::Mended> SafeXmlText::withoutDamagedElements (const void* data, size_t numBytes, const char* keyAttribute)

@@ -16,21 +16,54 @@
     strictly instead: only well-formed XML of a plain kind passes (what JUCE
     writes, and hand edits that keep to it), and such a text has one structure
     that JUCE's reader reads the same way. Text after a zero byte is never
-    read, so it is not looked at either.
+    read, so it is not looked at either. Nor may a text take long to read:
+    the limits below bound what the reader's time depends on.
 */
 namespace SafeXmlText
 {
 /** Far above any file or state this app writes (they are tens of kilobytes
-    and two or three levels deep), and still read in a fraction of a second.
+    and two or three levels deep), and still read in a fraction of a second:
+    at start every large block the reader makes comes with fresh pages, and
+    a large value is copied several times over.
 */
-constexpr size_t maxBytes = 4 * 1024 * 1024;
+constexpr size_t maxBytes = 1024 * 1024;
 constexpr int maxNestingDepth = 2048;
+
+/** What JUCE's reading of a text costs beyond its length, held to a small
+    fraction of a second on the worst text the check lets through (the
+    benchmark program reads it), and far above what the app writes: the user
+    kits file holds 412 elements with 822 attributes, a state 222 elements
+    with 483 attributes, and the longest kit name (64 characters of four
+    bytes each, every one an escape) costs 16,384 bytes of copying, ten of
+    them in a kits file about 170,000.
+
+    The properties file looks each entry up among those read before it, and
+    a value tree each attribute among those before it: the time grows with
+    the square of their number. The reader copies an attribute value it is
+    building once for each escape and each run of text between two that it
+    adds: a value of p such pieces and n bytes costs up to p * n bytes of
+    copying, whatever the size of the file.
+*/
+constexpr int maxElements = 8192;
+constexpr int maxAttributes = 16384;
+constexpr juce::uint64 maxCopyBytes = 10'000'000;
 
 /** Why JUCE's XML reader must not be given these bytes, in plain words, or an
     empty string when it may.
 */
 juce::String whyUnsafe (const void* data, size_t numBytes);
 juce::String whyUnsafe (const juce::String& text);
+
+/** What JUCE's reading of a text costs, in the terms of the limits above. */
+struct ReadingCost
+{
+    size_t bytes = 0;
+    int elements = 0, attributes = 0;
+    juce::uint64 copyBytes = 0;
+};
+
+/** The cost of reading a text that passes whyUnsafe; nothing for any other. */
+std::optional<ReadingCost> readingCost (const void* data, size_t numBytes);
 
 //==============================================================================
 /** A text whose only damage lay in some of its attribute values, with the
@@ -49,7 +82,8 @@ constexpr size_t maxBytesToMend = 64 * 1024 * 1024;
 constexpr size_t maxValueBytes = 64 * 1024;
 
 /** For a text that fails whyUnsafe only because attribute values of some
-    elements inside the root are not UTF-8 or are larger than maxValueBytes:
+    elements inside the root are not UTF-8, are larger than maxValueBytes or
+    each cost more than maxCopyBytes to read:
     the text without those elements, and the value of each one's key
     attribute (which must itself read). Nothing when the text has other
     damage, or none.

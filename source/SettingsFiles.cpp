@@ -3,6 +3,7 @@
 #include "SafeXmlText.h"
 
 #if ! JUCE_WINDOWS
+    #include <sys/stat.h>
     #include <unistd.h>
 #endif
 
@@ -43,9 +44,83 @@ bool freeAsideName (const juce::File& aside)
 } // namespace
 
 //==============================================================================
+SettingsFiles::Entry SettingsFiles::entryAt (const juce::File& path)
+{
+    if (path == juce::File())
+        return Entry::nothing;
+
+#if JUCE_WINDOWS
+    if (path.isDirectory())
+        return Entry::folder;
+
+    return path.existsAsFile() ? Entry::file : Entry::nothing;
+#else
+    struct stat info;
+
+    if (::stat (path.getFullPathName().toRawUTF8(), &info) != 0)
+        return Entry::nothing; // a link that leads nowhere included: JUCE writes a file there
+
+    if (S_ISREG (info.st_mode))
+        return Entry::file;
+    if (S_ISDIR (info.st_mode))
+        return Entry::folder;
+    if (S_ISFIFO (info.st_mode))
+        return Entry::pipe;
+    if (S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode))
+        return Entry::device;
+    if (S_ISSOCK (info.st_mode))
+        return Entry::socket;
+
+    return Entry::other;
+#endif
+}
+
+bool SettingsFiles::isLink (const juce::File& path)
+{
+#if JUCE_WINDOWS
+    return path.isSymbolicLink();
+#else
+    struct stat info;
+    return path != juce::File() && ::lstat (path.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
+#endif
+}
+
+juce::String SettingsFiles::whyNotAFile (const juce::File& path)
+{
+    const auto what = [] (Entry entry) -> juce::String
+    {
+        switch (entry)
+        {
+            case Entry::nothing:
+            case Entry::file:
+                return {};
+            case Entry::folder:
+                return "a folder";
+            case Entry::pipe:
+                return "a named pipe (FIFO)";
+            case Entry::device:
+                return "a device";
+            case Entry::socket:
+                return "a socket";
+            case Entry::other:
+                break;
+        }
+
+        return "something other than a file";
+    }(entryAt (path));
+
+    if (what.isEmpty())
+        return {};
+
+    return "it is " + juce::String (isLink (path) ? "a link to " : "") + what + ", not a file";
+}
+
 juce::String SettingsFiles::whyUnreadable (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (auto notAFile = whyNotAFile (file); notAFile.isNotEmpty())
+        return notAFile;
+
+    if (entryAt (file) != Entry::file)
         return {};
 
     const auto size = file.getSize();
@@ -66,8 +141,13 @@ juce::String SettingsFiles::whyUnreadable (const juce::File& file)
         return problem;
 
     // JUCE would read it as nothing and later write over it; keep it instead.
-    if (juce::parseXMLIfTagMatches (bytes.toString(), "PROPERTIES") == nullptr)
+    const auto document = juce::parseXMLIfTagMatches (bytes.toString(), "PROPERTIES");
+
+    if (document == nullptr)
         return "it is not a settings file that can be read";
+
+    if (document->getNumChildElements() > maxEntries)
+        return "it holds more than " + juce::String (maxEntries) + " entries, far more than the app ever writes";
 
     return {};
 }
@@ -80,7 +160,7 @@ juce::File SettingsFiles::setAside (const juce::File& file)
 
 std::optional<SettingsFiles::Mending> SettingsFiles::keepEntriesThatRead (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) SafeXmlText::maxBytesToMend || whyUnreadable (file).isEmpty())
+    if (entryAt (file) != Entry::file || file.getSize() > (juce::int64) SafeXmlText::maxBytesToMend || whyUnreadable (file).isEmpty())
         return std::nullopt;
 
     juce::MemoryBlock bytes;
@@ -114,7 +194,7 @@ std::optional<SettingsFiles::Mending> SettingsFiles::keepEntriesThatRead (const 
 juce::File SettingsFiles::keepCopyAside (const juce::File& file)
 {
     const auto aside = asideName (file);
-    return freeAsideName (aside) && file.copyFileTo (aside) ? aside : juce::File();
+    return entryAt (file) == Entry::file && freeAsideName (aside) && file.copyFileTo (aside) ? aside : juce::File();
 }
 
 bool SettingsFiles::isTemporaryFileOf (const juce::String& fileName, const juce::File& settingsFile)
@@ -171,7 +251,8 @@ void SettingsFiles::removeStaleTemporaryFiles (const juce::File& settingsFile)
     const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::milliseconds (staleTemporaryFileAgeMs);
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, pattern, juce::File::findFiles))
-        if (isTemporaryFileOf (entry.getFile().getFileName(), settingsFile) && entry.getModificationTime() < staleBefore)
+        if (isTemporaryFileOf (entry.getFile().getFileName(), settingsFile) && entry.getModificationTime() < staleBefore
+            && entryAt (entry.getFile()) == Entry::file && ! isLink (entry.getFile()))
             entry.getFile().deleteFile();
 }
 
@@ -271,6 +352,16 @@ SettingsFiles::Opening SettingsFiles::prepareForOpening (juce::PropertiesFile::O
 {
     const auto file = options.getDefaultFile();
     removeStaleTemporaryFiles (file);
+
+    // Not opened, nor moved: a folder, a pipe or a device is no file of ours.
+    if (const auto notAFile = whyNotAFile (file); notAFile.isNotEmpty())
+    {
+        notices.add (wording.file + " " + file.getFullPathName() + " cannot be read: " + notAFile + ". It was left as it is, and the app started "
+                     + wording.howStarted + "; " + wording.notSaved + " are not saved until it is removed or replaced by a file.");
+        options.folderName = standInFolder().getFullPathName();
+        options.doNotSave = true;
+        return Opening::standIn;
+    }
 
     const auto why = whyUnreadable (file);
 

@@ -11,8 +11,42 @@
 */
 namespace SettingsFiles
 {
+/** What stands at a path, found without opening it: opening a named pipe
+    waits for a writer that never comes, and reading a device may never end.
+    A link counts as what it leads to; isLink tells one apart.
+*/
+enum class Entry
+{
+    nothing,
+    file, // a regular file: the only kind that is ever read
+    folder,
+    pipe,
+    device,
+    socket,
+    other
+};
+
+Entry entryAt (const juce::File& path);
+
+/** True when the path itself is a symbolic link. */
+bool isLink (const juce::File& path);
+
+/** For a path where something other than a regular file stands, what it is
+    in plain words ("it is a named pipe (FIFO), not a file"); an empty string
+    when a regular file or nothing is there.
+*/
+juce::String whyNotAFile (const juce::File& path);
+
+/** JUCE's properties file looks each entry up among those read before it,
+    so its reading time grows with the square of their number: far above the
+    412 entries of ten user kits, and read in a small fraction of a second
+    (the benchmark program reads the worst file the check lets through).
+*/
+constexpr int maxEntries = 4096;
+
 /** Why a settings file must not be handed to JUCE's properties reader, or an
     empty string when it may be: also when there is no file or it is empty.
+    Only a regular file is opened to find out.
 */
 juce::String whyUnreadable (const juce::File& file);
 
@@ -36,7 +70,9 @@ struct Mending
 
 std::optional<Mending> keepEntriesThatRead (const juce::File& file);
 
-/** Like setAside, but copies: for a file that is still in use. */
+/** Like setAside, but copies: for a file that is still in use. Only a
+    regular file is copied.
+*/
 juce::File keepCopyAside (const juce::File& file);
 
 /** True when a file of this name can only be what a write of the settings
@@ -48,8 +84,9 @@ juce::File keepCopyAside (const juce::File& file);
 bool isTemporaryFileOf (const juce::String& fileName, const juce::File& settingsFile);
 
 /** Removes what an interrupted write of this file left behind (see
-    isTemporaryFileOf). Only files old enough that no running write can own
-    them are removed.
+    isTemporaryFileOf). Only regular files old enough that no running write
+    can own them are removed; a link, a pipe or a device of that name is
+    nothing a write leaves.
 */
 void removeStaleTemporaryFiles (const juce::File& settingsFile);
 
@@ -111,9 +148,11 @@ enum class Opening
 
 /** Gets a settings file ready before JUCE's properties reader opens it with
     these options: removes what interrupted writes left behind and moves a
-    file the reader cannot be trusted with aside. One that cannot be moved is
-    left as it is, neither read nor written over: the options are changed to
-    a stand-in folder with saving off. Adds what the user must be told.
+    file the reader cannot be trusted with aside. One that cannot be moved,
+    and anything at its place that is not a regular file (a folder, a pipe,
+    a device, a socket), is left as it is, neither read nor written over: the
+    options are changed to a stand-in folder with saving off. Adds what the
+    user must be told.
 */
 Opening prepareForOpening (juce::PropertiesFile::Options& options, const Wording& wording, juce::StringArray& notices);
 

@@ -3,6 +3,9 @@
 #include "SafeXmlText.h"
 #include "StoredText.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 constexpr juce::uint32 binaryXmlMagic = 0x21324356;
@@ -45,6 +48,17 @@ void removeTextElements (juce::XmlElement& element)
 //==============================================================================
 juce::String StateDocument::instrumentAttribute (int trackIndex) { return "inst" + juce::String (trackIndex); }
 juce::String StateDocument::noteAttribute (int trackIndex) { return "note" + juce::String (trackIndex); }
+
+bool StateDocument::isSavedWithoutNotes (const std::optional<int> (&notes)[Tracks::count])
+{
+    const auto readsAsNote = [] (const std::optional<int>& note)
+    { return note.has_value(); };
+    const auto isAboveZero = [] (const std::optional<int>& note)
+    { return note.value_or (0) > 0; };
+
+    return ! std::all_of (std::begin (notes), std::end (notes), readsAsNote)
+           && std::none_of (std::begin (notes), std::end (notes), isAboveZero);
+}
 
 //==============================================================================
 std::unique_ptr<juce::XmlElement> StateDocument::read (const void* data, int sizeInBytes, juce::String& whyNot)

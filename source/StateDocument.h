@@ -2,7 +2,10 @@
 
 #include <JuceHeader.h>
 
+#include "Tracks.h"
+
 #include <memory>
+#include <optional>
 
 /** The saved processor state as a document: the parameter tree's XML, rooted
     at the product's name, with the kit added as attributes, inside JUCE's
@@ -17,6 +20,15 @@ namespace StateDocument
 juce::String instrumentAttribute (int trackIndex);
 juce::String noteAttribute (int trackIndex);
 inline constexpr const char* kitNameAttribute = "disKit";
+
+/** True for a state saved without trigger notes, which takes the default
+    notes: one in which no note attribute reads as a note above 0 (each is
+    missing, 0 or no note), unless all twenty read as notes. Every version
+    that stores notes writes all twenty, so such a state, whatever its notes
+    (0 for track 1 from a kit, or even 0 for every track), is never taken
+    for one without: a kit's notes never reset the tracks' notes.
+*/
+bool isSavedWithoutNotes (const std::optional<int> (&notes)[Tracks::count]);
 
 /** The state document of a blob, or nullptr with the reason, in plain words,
     why none of it can be restored: only a blob that is not a state, text

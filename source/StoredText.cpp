@@ -1,7 +1,5 @@
 #include "StoredText.h"
 
-#include "SafeXmlText.h"
-
 #include <cmath>
 #include <limits>
 
@@ -118,15 +116,35 @@ juce::String StoredText::cleanKitName (const juce::String& name)
     for (auto p = name.getCharPointer(); ! p.isEmpty() && clean.length() < maxKitNameLength;)
     {
         const auto c = p.getAndAdvance();
+        const auto isControl = c < 0x20 || (c >= 0x7f && c < 0xa0);
+        const auto isNoCharacter = (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff;
 
-        if (c >= 0x20 && ! (c >= 0x7f && c < 0xa0))
+        if (! isControl && ! isNoCharacter)
             clean << c;
     }
 
-    return SafeXmlText::makeInert (clean);
+    return clean;
 }
 
 juce::String StoredText::cutInstrumentKey (const juce::String& key)
 {
     return key.substring (0, maxInstrumentKeyLength);
+}
+
+//==============================================================================
+juce::String StoredText::toStoredValue (const juce::String& value)
+{
+    // JUCE's properties file looks no further than the first character that
+    // is not white space unless it is a '<'.
+    const auto first = *value.getCharPointer().findEndOfWhitespace();
+
+    if (first == '<' || value[0] == storedValueMark)
+        return juce::String::charToString (storedValueMark) + value;
+
+    return value;
+}
+
+juce::String StoredText::fromStoredValue (const juce::String& stored)
+{
+    return stored[0] == storedValueMark ? stored.substring (1) : stored;
 }

@@ -57,12 +57,30 @@ constexpr int unreadableNote = -1;
 */
 bool isUsableParameterValue (const juce::String& text);
 
-/** A kit name as it may be shown and stored: control characters dropped,
-    cut to maxKitNameLength characters, and inert for JUCE's XML reader
-    (see SafeXmlText::makeInert).
+/** A kit name as it may be shown and stored: control characters, and code
+    points that are no Unicode character (which no XML can carry), dropped;
+    cut to maxKitNameLength characters. Markup is kept as it was typed: the
+    user-kit store keeps it as text (see toStoredValue).
 */
 juce::String cleanKitName (const juce::String& name);
 
 /** An instrument key cut to maxInstrumentKeyLength characters. */
 juce::String cutInstrumentKey (const juce::String& key);
+
+//==============================================================================
+/** A value as the user-kit store keeps it, and back. JUCE's properties file
+    saves a value that reads as XML as an element of its own and gives back
+    its own rewriting of it, which need not be the value, nor even pass the
+    check a file gets at start. So a value whose first character other than
+    white space is '<' is kept behind a mark no XML begins with, and a value
+    that begins with the mark gets one more; reading takes one mark off.
+    Values kept by earlier versions read as they always did.
+*/
+juce::String toStoredValue (const juce::String& value);
+juce::String fromStoredValue (const juce::String& stored);
+
+/** The mark: a character of the private use area, which no one types and no
+    system counts as white space.
+*/
+constexpr juce::juce_wchar storedValueMark = 0xe000;
 } // namespace StoredText

@@ -1,6 +1,5 @@
 #include "UserKitStore.h"
 
-#include "SafeXmlText.h"
 #include "SettingsFiles.h"
 #include "StoredText.h"
 
@@ -32,8 +31,7 @@ juce::PropertiesFile& UserKitStore::store() const
 //==============================================================================
 int UserKitStore::count() const
 {
-    auto& file = store();
-    const auto text = file.getValue (countKey);
+    const auto text = read (countKey);
 
     if (StoredText::beginsWithNumber (text))
         if (const auto stored = StoredText::readInteger (text); stored >= 0 && stored <= numKits)
@@ -44,7 +42,7 @@ int UserKitStore::count() const
     // one of its instrument keys is not empty.
     for (int slot = numKits - 1; slot >= 0; --slot)
         for (int track = 0; track < Tracks::count; ++track)
-            if (file.getValue (instrumentKey (slot, track)).isNotEmpty())
+            if (read (instrumentKey (slot, track)).isNotEmpty())
                 return slot + 1;
 
     return 0;
@@ -55,26 +53,25 @@ int UserKitStore::readNames()
     const auto numStored = count();
 
     for (int slot = 0; slot < numStored; ++slot)
-        names[slot] = StoredText::cleanKitName (store().getValue (nameKey (slot)));
+        names[slot] = StoredText::cleanKitName (read (nameKey (slot)));
 
     return numStored;
 }
 
 void UserKitStore::readKits()
 {
-    auto& file = store();
     const auto numStored = count();
 
     for (int slot = 0; slot < numKits; ++slot)
     {
         for (int track = 0; track < Tracks::count; ++track)
         {
-            instruments[slot][track] = StoredText::cutInstrumentKey (file.getValue (instrumentKey (slot, track)));
+            instruments[slot][track] = StoredText::cutInstrumentKey (read (instrumentKey (slot, track)));
 
             // A note that does not read as one is kept as a mark that writes and
             // reads back the same, never as a note a track could take; the empty
             // slots read as note 0 as they always have.
-            const auto text = file.getValue (noteKey (slot, track));
+            const auto text = read (noteKey (slot, track));
             notes[slot][track] = text.isEmpty() && slot >= numStored ? 0 : StoredText::readTriggerNote (text).value_or (StoredText::unreadableNote);
         }
     }
@@ -181,32 +178,48 @@ juce::String UserKitStore::save()
     if (file.saveIfNeeded())
         return {};
 
+    if (whyNeverWritten.isNotEmpty())
+        return whyNeverWritten;
+
     const auto path = file.getFile();
     return path.getFullPathName() + " could not be written (" + SettingsFiles::whyNotWritten (path) + ")";
 }
 
+void UserKitStore::leftAsItIs (const juce::File& file, const juce::String& why)
+{
+    whyNeverWritten = file.getFullPathName() + " is left as it is and not written (" + why + ")";
+}
+
 //==============================================================================
+juce::String UserKitStore::read (const juce::String& key) const
+{
+    return StoredText::fromStoredValue (store().getValue (key));
+}
+
+void UserKitStore::write (const juce::String& key, const juce::String& value)
+{
+    store().setValue (key, StoredText::toStoredValue (value));
+}
+
 void UserKitStore::writeCount (int numStored)
 {
-    store().setValue (countKey, numStored);
+    write (countKey, juce::String (numStored));
 }
 
 void UserKitStore::writeNames()
 {
     for (int slot = 0; slot < numKits; ++slot)
-        store().setValue (nameKey (slot), names[slot]);
+        write (nameKey (slot), names[slot]);
 }
 
 void UserKitStore::writeKits()
 {
-    auto& file = store();
-
     for (int slot = 0; slot < numKits; ++slot)
     {
         for (int j = 0; j < Tracks::count; ++j)
         {
-            file.setValue (instrumentKey (slot, j), SafeXmlText::makeInert (instruments[slot][j]));
-            file.setValue (noteKey (slot, j), notes[slot][j]);
+            write (instrumentKey (slot, j), instruments[slot][j]);
+            write (noteKey (slot, j), juce::String (notes[slot][j]));
         }
     }
 }

@@ -18,7 +18,8 @@
         "<k>tr<j>"        its instrument key for track index j (0 to 19)
         "<k>note<j>"      its trigger note for track index j
 
-    Every write covers the keys of all ten slots. The store writes its file
+    Values are kept as text, whatever they hold (see
+    StoredText::toStoredValue). Every write covers the keys of all ten slots. The store writes its file
     by itself a few seconds after a change, and when it is closed; save()
     writes it at once. Message thread only.
 */
@@ -88,8 +89,19 @@ public:
     */
     juce::String save();
 
+    /** For a store opened in place of a file that must be left as it is (one
+        that is damaged and could not be moved aside, or no file at all): what
+        save() says instead of the stand-in's path.
+    */
+    void leftAsItIs (const juce::File& file, const juce::String& why);
+
 private:
     juce::PropertiesFile& store() const;
+
+    /** A stored value as the app wrote it (see StoredText::toStoredValue). */
+    juce::String read (const juce::String& key) const;
+    void write (const juce::String& key, const juce::String& value);
+
     void writeCount (int numStored);
     void writeNames();
     void writeKits();
@@ -98,6 +110,7 @@ private:
     Names& names;
     Instruments& instruments;
     Notes& notes;
+    juce::String whyNeverWritten;
 
     JUCE_DECLARE_NON_COPYABLE (UserKitStore)
 };

@@ -35,6 +35,9 @@ void MultiOutSynth::openSettingsStore()
     for (const auto& text : toTell)
         notices.post (text);
 
+    if (opening == SettingsFiles::Opening::standIn)
+        userKits.leftAsItIs (file, why);
+
     if (userSettings == nullptr || opening == SettingsFiles::Opening::standIn)
         return;
 

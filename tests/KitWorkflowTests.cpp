@@ -434,19 +434,29 @@ TEST_F (KitWorkflowTest, KitNamesAreCleanedWhenTypedAndWhenRead)
     EXPECT_EQ (synth().kitNameLabel.getText(), cleaned);
 }
 
-TEST_F (KitWorkflowTest, ANameOrKeyTheReaderWouldHangOnIsSavedDisarmed)
+TEST_F (KitWorkflowTest, AMarkupNameOrKeyIsSavedAsTypedAndIsBackAtTheNextStart)
 {
-    // The store parses every value it saves; these would make "Save" hang.
-    const juce::String hangs ("<a><?pi?>x</a>");
+    // The store parses every value it saves: the first once made "Save" hang,
+    // the others made the next start refuse the file "Save" had written.
+    const juce::StringArray names { "<a><?pi?>x</a>", "<1/>", "<a b='1' b='2'/>" };
 
     setCurrentKit (distinctKit (2));
-    synth().instrumentKeys[5] = hangs; // as a restored state may bring it
-    saveKit (hangs);
+    synth().instrumentKeys[5] = names[0]; // as a restored state may bring it
+
+    for (const auto& name : names)
+        saveKit (name);
 
     EXPECT_FALSE (store().needsToBeSaved()) << "written";
-    EXPECT_FALSE (store().getValue (kitNameKey (0)).containsChar ('<'));
-    EXPECT_FALSE (store().getValue (kitInstrumentKey (0, 5)).containsChar ('<'));
-    EXPECT_EQ (store().getValue (kitInstrumentKey (0, 6)), distinctKit (2).keys[6]);
+
+    quit();
+    start();
+    EXPECT_TRUE (synth().notices.getWaiting().isEmpty()) << synth().notices.getWaiting()[0];
+
+    clickWithMenuAnswer (editor().userKitButton, 2);
+    EXPECT_EQ (menus.lastTexts(), names);
+    EXPECT_EQ (synth().kitNameLabel.getText(), names[1]);
+    EXPECT_EQ (synth().instrumentKeys[5], names[0]);
+    EXPECT_EQ (synth().instrumentKeys[6], distinctKit (2).keys[6]);
 }
 
 //==============================================================================

@@ -44,7 +44,7 @@ private:
         return *(options.begin() + random.nextInt ((int) options.size()));
     }
 
-    std::string name() { return pick ({ "A", "VALUE", "PARAM", "PROPERTIES", "Orvandel", "a", "b_c", "x:y", "d-e.f" }); }
+    std::string name() { return pick ({ "A", "VALUE", "PARAM", "PROPERTIES", "Orvandel", "a", "b_c", "x:y", "d-e.f", "1", "-a", ".9" }); }
 
     std::string value()
     {
@@ -65,7 +65,8 @@ private:
             if (v == quote)
                 v.clear();
 
-            out += " n" + std::to_string (i) + "=" + quote + v + quote;
+            // Now and then a name given twice, as JUCE writes back what it read.
+            out += " n" + std::to_string (random.nextInt (4) == 0 ? 0 : i) + "=" + quote + v + quote;
         }
 
         if (depth > 6 || random.nextInt (3) == 0)
@@ -125,7 +126,7 @@ private:
                 text.insert (at, support::nested (pick ({ "1", "2047", "2048", "2049", "5000" }) == "1" ? 1 : 1 + random.nextInt (2 * SafeXmlText::maxNestingDepth)));
                 break;
             case 4:
-                text.insert (at, pick ({ "<", ">", "/>", "</a>", "<a>", "<!--", "-->", "<![CDATA[", "]]>", "<!DOCTYPE a>", "=", " " }));
+                text.insert (at, pick ({ "<", ">", "/>", "</a>", "<a>", "<!--", "-->", "<![CDATA[", "]]>", "<!DOCTYPE a>", "=", " ", "\xc3\xa9", "<a\xc3\xa9 b='<?x?>t'/>" }));
                 break;
             case 5:
                 text.erase (at, (size_t) random.nextInt (16));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace std::string_literals;
@@ -17,6 +18,20 @@ struct Row
     bool accepted;
     const char* what;
 };
+
+using support::repeated;
+
+/** A root holding this many elements in all. */
+std::string elements (int count) { return "<A>" + repeated ("<b/>", count - 1) + "</A>"; }
+
+/** An element with this many attributes. */
+std::string attributes (int count) { return "<A" + repeated (" b=\"\"", count) + "/>"; }
+
+/** A value of escapes alone: each is copied with all before it. */
+std::string escapes (int count) { return "<A b=\"" + repeated ("&amp;", count) + "\"/>"; }
+
+/** The most escapes of one byte a value may hold: n of them cost n * n. */
+const int escapesAtTheCopyLimit = (int) std::sqrt ((double) SafeXmlText::maxCopyBytes);
 } // namespace
 
 TEST (SafeXmlText, RefusesOnlyWhatTheReaderCannotBeTrustedWith)
@@ -35,6 +50,11 @@ TEST (SafeXmlText, RefusesOnlyWhatTheReaderCannotBeTrustedWith)
         { "<A/>\0\xff<?pi?>&"s, true, "anything after a zero byte, which is never read" },
         { nested (SafeXmlText::maxNestingDepth), true, "nesting at the limit" },
         { "<A b = \"1\"\n   c='2' />\r\n<!-- end -->\n", true, "white space around '=' and after the root" },
+
+        // Names and attributes as JUCE's reader takes them and its writer
+        // writes them back, as it does for a value that reads as XML.
+        { "<A><1A/><-.:_9 x.y-z:1_='1'/></A>", true, "names of any of JUCE's name characters, digits first" },
+        { "<A b=\"1\" b=\"2\"/>", true, "an attribute given twice" },
 
         // Not UTF-8: the reader steps over the end of a cut-off character.
         { "<A b=\"\xff\"/>", false, "a byte that never starts a character" },
@@ -68,9 +88,20 @@ TEST (SafeXmlText, RefusesOnlyWhatTheReaderCannotBeTrustedWith)
         { "<A>&#123456789;</A>", false, "a number of nine digits" },
         { "<A b=\"x&#x", false, "a number cut off at the end" },
 
-        // Limits far above any real file.
+        // Limits far above any real file, which keep its reading short.
         { nested (SafeXmlText::maxNestingDepth + 1), false, "nesting beyond the limit" },
         { "<A>" + std::string (SafeXmlText::maxBytes, ' ') + "</A>", false, "a text beyond the size limit" },
+        { elements (SafeXmlText::maxElements), true, "elements at the limit" },
+        { elements (SafeXmlText::maxElements + 1), false, "elements beyond the limit" },
+        { attributes (SafeXmlText::maxAttributes), true, "attributes at the limit" },
+        { attributes (SafeXmlText::maxAttributes + 1), false, "attributes beyond the limit" },
+        { escapes (escapesAtTheCopyLimit), true, "a value at the limit of copying" },
+        { escapes (escapesAtTheCopyLimit + 1), false, "a value beyond the limit of copying" },
+        { "<A a=\"" + repeated ("&#x1F600;", escapesAtTheCopyLimit / 4) + "\" b=\"" + repeated ("&#x1F600;", escapesAtTheCopyLimit / 4) + "\"/>", true, "two values of four-byte characters within the limit" },
+        { "<A a=\"" + repeated ("&#x1F600;", escapesAtTheCopyLimit / 2 + 1) + "\"/>", false, "one value of four-byte characters beyond the limit" },
+        { "<A a=\"" + repeated ("x&amp;", escapesAtTheCopyLimit / 2) + "\"/>", true, "escapes and text at the limit" },
+        { "<A a=\"" + repeated ("x&amp;", escapesAtTheCopyLimit / 2 + 1) + "x\"/>", false, "escapes and text beyond the limit" },
+        { "<A a=\"" + std::string (SafeXmlText::maxBytes - 100, 'x') + "\"/>", true, "one long run of text, copied once" },
         { "<A <B/>>", false, "a tag that holds another" },
 
         // A stray quote: the reader starts afresh at the next '<', so whatever
@@ -88,10 +119,9 @@ TEST (SafeXmlText, RefusesOnlyWhatTheReaderCannotBeTrustedWith)
         { "<A b=1/>", false, "an unquoted value" },
         { "<A b/>", false, "an attribute without a value" },
         { "<A b=\"1\"c=\"2\"/>", false, "attributes not separated" },
-        { "<A b=\"1\" b=\"2\"/>", false, "an attribute given twice" },
         { "< A/>", false, "a space before the name" },
-        { "<1A/>", false, "a name starting with a digit" },
         { "<A\xc3\xa9/>", false, "a name that is not ASCII" },
+        { "<A><a\xc3\xa9 b='<?x?>t'/></A>", false, "a name the reader stops in, before a value it would read as markup" },
         { "text<A/>", false, "text before the root" },
         { "<A/>text", false, "text after the root" },
         { "<A/><B/>", false, "two roots" },

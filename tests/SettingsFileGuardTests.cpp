@@ -4,11 +4,13 @@
 #include "support/FileBytes.h"
 #include "support/LockedFolder.h"
 #include "support/MessageLoop.h"
+#include "support/NotAFile.h"
 #include "support/TemporaryHome.h"
 #include "support/XmlTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -158,9 +160,65 @@ TEST (SettingsFileGuard, ADamagedFileThatCannotBeMovedIsLeftAloneAndNeverRead)
         EXPECT_NE (store.getFile().getParentDirectory(), file.getParentDirectory());
         ASSERT_EQ (synth.notices.getWaiting().size(), 1);
         EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("could not be moved aside"));
+
+        // A kit saved meanwhile says which file stays as it is, not where the store stands in.
+        const auto whyNotSaved = synth.userKits.save();
+        EXPECT_TRUE (whyNotSaved.startsWith (file.getFullPathName() + " is left as it is")) << whyNotSaved;
     }
 
     EXPECT_EQ (readBytes (file), "<PROPERTIES><?pi?>text</PROPERTIES>");
+}
+
+TEST (SettingsFileGuard, WhatIsNoFileInPlaceOfTheKitsFileIsToldLeftAloneAndNeverOpened)
+{
+    using Kind = NotAFile::Kind;
+
+    const struct
+    {
+        Kind kind;
+        const char* told;
+    } rows[] = {
+        { Kind::folder, "it is a folder, not a file" },
+#if ! JUCE_WINDOWS
+        { Kind::pipe, "it is a named pipe (FIFO), not a file" },
+        { Kind::linkToPipe, "it is a link to a named pipe (FIFO), not a file" },
+        { Kind::socket, "it is a socket, not a file" },
+        { Kind::linkToDevice, "it is a link to a device, not a file" },
+#endif
+    };
+
+    for (const auto& row : rows)
+    {
+        TemporaryHome home;
+        const auto file = engineSettingsFile (home);
+        const NotAFile inTheWay (file, row.kind);
+        SCOPED_TRACE (inTheWay.describe());
+        ASSERT_EQ (inTheWay.whyNotMade(), "");
+
+        {
+            MultiOutSynth synth;
+            EXPECT_FALSE (inTheWay.wasOpenedForReading());
+
+            ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+            const auto notice = synth.notices.getWaiting()[0];
+            EXPECT_TRUE (notice.startsWith ("Your user kits file " + file.getFullPathName() + " cannot be read: ")) << notice;
+            EXPECT_TRUE (notice.contains (row.told)) << notice;
+            EXPECT_TRUE (notice.contains ("kits are not saved")) << notice;
+
+            synth.retrievePop();
+            EXPECT_EQ (synth.userKitMenu.getNumItems(), 0);
+
+            // Nothing is written in its place either, and a kit saved says why.
+            ASSERT_TRUE (synth.userKits.add ("Mine", synth.instrumentKeys, synth.userNotes).has_value());
+            const auto whyNotSaved = synth.userKits.save();
+            EXPECT_TRUE (whyNotSaved.startsWith (file.getFullPathName() + " is left as it is")) << whyNotSaved;
+            EXPECT_TRUE (whyNotSaved.contains (row.told)) << whyNotSaved;
+        }
+
+        EXPECT_FALSE (inTheWay.wasOpenedForReading());
+        EXPECT_TRUE (inTheWay.isStillThere());
+        EXPECT_FALSE (asideOf (file).exists());
+    }
 }
 
 TEST (SettingsFileGuard, WhatAnInterruptedWriteLeftIsRemovedAtStart)
@@ -211,6 +269,66 @@ TEST (SettingsFileGuard, AValueJuceWouldHangOnWhenSavingIsDisarmedAndTheFileKept
     EXPECT_EQ (readBytes (asideOf (engineSettingsFile (home))), text);
     ASSERT_EQ (synth.notices.getWaiting().size(), 1);
     EXPECT_TRUE (synth.notices.getWaiting()[0].contains ("hand-edited")) << synth.notices.getWaiting()[0];
+}
+
+TEST (SettingsFileGuard, AKitsFileAtTheReadingLimitsIsReadAndOneJustPastThemIsSetAside)
+{
+    const auto head = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n");
+    const auto tail = std::string ("</PROPERTIES>\n");
+    const auto entry = [] (const std::string& name, const std::string& value)
+    { return "  <VALUE name=\"" + name + "\" val=\"" + value + "\"/>\n"; };
+
+    // One kit, and entries no kit reads up to the given number.
+    const auto withEntries = [&] (int count, const std::string& kitName)
+    {
+        auto text = head + entry ("popnum", "1") + entry ("kitname0", kitName) + entry ("0tr0", "Crash");
+
+        for (int i = 3; i < count; ++i)
+            text += entry ("unused" + std::to_string (i), "");
+
+        return text + tail;
+    };
+
+    // A kit name of escapes alone, as costly as the rest of the file leaves room for.
+    const auto rest = withEntries (3, "");
+    const auto restCost = SafeXmlText::readingCost (rest.data(), rest.size())->copyBytes;
+    const auto escapesAtTheLimit = (int) std::sqrt ((double) (SafeXmlText::maxCopyBytes - restCost));
+
+    const struct
+    {
+        std::string text;
+        bool read;
+        const char* told;
+    } rows[] = {
+        { withEntries (SettingsFiles::maxEntries, "At"), true, "" },
+        { withEntries (SettingsFiles::maxEntries + 1, "Past"), false, "more than 4096 entries" },
+        { withEntries (3, repeated ("&amp;", escapesAtTheLimit)), true, "" },
+        { withEntries (3, repeated ("&amp;", escapesAtTheLimit + 1)), false, "far more escapes" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.text.substr (0, 200));
+        TemporaryHome home;
+        const auto file = engineSettingsFile (home);
+        writeBytes (file, row.text);
+
+        MultiOutSynth synth;
+        synth.retrievePop();
+        EXPECT_EQ (synth.userKitMenu.getNumItems(), row.read ? 1 : 0);
+        EXPECT_EQ (asideOf (file).exists(), ! row.read);
+
+        if (row.read)
+        {
+            EXPECT_TRUE (synth.notices.getWaiting().isEmpty()) << synth.notices.getWaiting()[0];
+            EXPECT_EQ (readBytes (file), row.text);
+        }
+        else
+        {
+            ASSERT_EQ (synth.notices.getWaiting().size(), 1);
+            EXPECT_TRUE (synth.notices.getWaiting()[0].contains (row.told)) << synth.notices.getWaiting()[0];
+        }
+    }
 }
 
 //==============================================================================

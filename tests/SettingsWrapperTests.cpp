@@ -4,6 +4,7 @@
 #include "StandaloneApp.h"
 #include "support/FileBytes.h"
 #include "support/MessageLoop.h"
+#include "support/NotAFile.h"
 #include "support/State.h"
 #include "support/TemporaryHome.h"
 #include "support/XmlTexts.h"
@@ -81,6 +82,43 @@ TEST (SettingsWrapper, AWrapperFileTheReaderCannotTakeIsSetAsideBeforeTheWrapper
         prepared.settings().setValue ("windowX", 10);
         EXPECT_TRUE (prepared.settings().saveIfNeeded());
         EXPECT_NE (juce::parseXML (wrapperFile()), nullptr);
+    }
+}
+
+TEST (SettingsWrapper, WhatIsNoFileInPlaceOfTheWrappersFileIsToldLeftAloneAndNeverOpened)
+{
+    using Kind = NotAFile::Kind;
+
+    for (const auto kind : {
+             Kind::folder,
+#if ! JUCE_WINDOWS
+                 Kind::pipe, Kind::linkToPipe, Kind::socket, Kind::linkToDevice
+#endif
+         })
+    {
+        TemporaryHome home;
+        const NotAFile inTheWay (wrapperFile(), kind);
+        SCOPED_TRACE (inTheWay.describe());
+        ASSERT_EQ (inTheWay.whyNotMade(), "");
+
+        {
+            PreparedSettings prepared;
+            const auto notices = prepared.prepare();
+            EXPECT_FALSE (inTheWay.wasOpenedForReading());
+
+            ASSERT_EQ (notices.size(), 1);
+            EXPECT_TRUE (notices[0].startsWith ("The settings file " + wrapperFile().getFullPathName() + " cannot be read: it is ")) << notices[0];
+            EXPECT_TRUE (notices[0].contains ("the app started with its default settings")) << notices[0];
+
+            // The start goes on with settings that are never written in its place.
+            EXPECT_TRUE (prepared.settings().getValue ("filterState").isEmpty());
+            prepared.settings().setValue ("windowX", 10);
+            EXPECT_FALSE (prepared.settings().saveIfNeeded());
+        }
+
+        EXPECT_FALSE (inTheWay.wasOpenedForReading());
+        EXPECT_TRUE (inTheWay.isStillThere());
+        EXPECT_FALSE (asideOf (wrapperFile()).exists());
     }
 }
 

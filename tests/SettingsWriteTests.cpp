@@ -1,9 +1,12 @@
 #include "SettingsFiles.h"
 #include "support/FileBytes.h"
 #include "support/ImmutableFlag.h"
+#include "support/NotAFile.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace support;
 
@@ -89,6 +92,42 @@ TEST (SettingsWrite, TheCleanupAtStartKeepsTheUsersOwnFilesThatOnlyLookAlike)
 
     for (const auto& f : usersOwn)
         EXPECT_TRUE (f.exists()) << f.getFileName();
+}
+
+TEST (SettingsWrite, TheCleanupAtStartRemovesOnlyRegularFiles)
+{
+    TemporaryHome home;
+    const auto settingsFile = home.getFolder().getChildFile ("Orvandel.settings");
+    const auto folder = settingsFile.getParentDirectory();
+
+    // Named as a leftover, but nothing a write leaves: kept, and never opened.
+    const NotAFile folderLeftover (folder.getChildFile ("Orvandel_temp0000aaaa.settings"), NotAFile::Kind::folder);
+#if ! JUCE_WINDOWS
+    const NotAFile pipeLeftover (folder.getChildFile ("Orvandel_temp0000bbbb.settings"), NotAFile::Kind::pipe);
+    const NotAFile linkLeftover (folder.getChildFile ("Orvandel_temp0000cccc.settings"), NotAFile::Kind::linkToDevice);
+    const std::vector<const NotAFile*> kept { &folderLeftover, &pipeLeftover, &linkLeftover };
+#else
+    const std::vector<const NotAFile*> kept { &folderLeftover };
+#endif
+    const auto leftover = folder.getChildFile ("Orvandel_temp5f3e2a1b.settings");
+    writeBytes (leftover, "<PROPERTIES/>");
+
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+
+    // Old enough to be stale (the link is as old as the device it leads to;
+    // setting its time would change the device's).
+    for (const auto* name : { "Orvandel_temp5f3e2a1b.settings", "Orvandel_temp0000aaaa.settings", "Orvandel_temp0000bbbb.settings" })
+        folder.getChildFile (name).setLastModificationTime (longAgo);
+
+    SettingsFiles::removeStaleTemporaryFiles (settingsFile);
+
+    EXPECT_FALSE (leftover.exists());
+
+    for (const auto* notAFile : kept)
+    {
+        EXPECT_TRUE (notAFile->isStillThere()) << notAFile->describe();
+        EXPECT_FALSE (notAFile->wasOpenedForReading()) << notAFile->describe();
+    }
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 using namespace support;
@@ -231,7 +232,7 @@ TEST_F (StateFixture, TextTheReaderCannotBeTrustedWithIsRefusedWholeAndSaid)
         { utf8 (open + "><?pi?>text" + close), "processing instruction" },
         { utf8 (open + ">a & b" + close), "'&'" },
         { utf8 ("<!DOCTYPE x [<!ENTITY a \"&a;&a;\">]>" + open + " disKit=\"&a;\"/>"), "document type" },
-        { utf8 (open + ">" + juce::String::repeatedString ("<a>", 200000)), "nested" },
+        { utf8 (open + ">" + juce::String::repeatedString ("<a>", 100000)), "nested" }, // deep enough to crash the reader, within the size limit
         { cutInsideACharacter, "UTF-8" },
         { utf8 (open + "/"), "not readable XML" },
         { utf8 ("<Other inst0=\"Crash\" note0=\"50\"/>"), "another program" },
@@ -307,16 +308,39 @@ TEST_F (StateFixture, AnUnusableParameterValueKeepsThatParameterAndRestoresTheRe
 //==============================================================================
 TEST_F (StateFixture, StateWithoutTriggerNotesTakesTheDefaultNotesAndSaysSo)
 {
-    // No first note, or a first note of 0, is a state saved without notes.
-    for (const char* note0 : { (const char*) nullptr, "0", " 0x" })
+    // A state saved before trigger notes were stored has none of them; one
+    // whose notes are missing or 0 (or no notes) is taken as such too,
+    // unless it carries all twenty as every version that stores notes does.
+    const struct
     {
-        SCOPED_TRACE (note0 != nullptr ? note0 : "missing");
-        const auto blob = editedState ([note0] (juce::XmlElement& xml)
+        const char* what;
+        std::function<juce::String (int)> noteOf; // nothing for a missing attribute
+    } rows[] = {
+        { "no note at all", [] (int)
+          { return juce::String(); } },
+        { "note 0 for track 1 and no other", [] (int i)
+          { return i == 0 ? juce::String ("0") : juce::String(); } },
+        { "note 0 read from \" 0x\" and no other", [] (int i)
+          { return i == 0 ? juce::String (" 0x") : juce::String(); } },
+        { "every note 0 but one missing", [] (int i)
+          { return i == 7 ? juce::String() : juce::String ("0"); } },
+        { "no note that reads as one", [] (int i)
+          { return i % 2 == 0 ? juce::String ("abc") : juce::String ("200"); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto blob = editedState ([&row] (juce::XmlElement& xml)
                                        {
-                                           if (note0 == nullptr)
-                                               xml.removeAttribute ("note0");
-                                           else
-                                               xml.setAttribute ("note0", note0); });
+                                           for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+                                           {
+                                               const auto note = row.noteOf (i);
+                                               xml.removeAttribute ("note" + juce::String (i));
+
+                                               if (note.isNotEmpty())
+                                                   xml.setAttribute ("note" + juce::String (i), note);
+                                           } });
 
         const auto output = captureStdout ([&]
                                            { restore (target, blob); });
@@ -333,6 +357,51 @@ TEST_F (StateFixture, StateWithoutTriggerNotesTakesTheDefaultNotesAndSaysSo)
     EXPECT_EQ (captureStdout ([&]
                               { restore (target, stateOf (source)); }),
                "");
+}
+
+TEST_F (StateFixture, NotesFromAKitAreRestoredWhateverTheyAre)
+{
+    // A kit may give track 1 note 0, or every track: such a state once passed
+    // for one without notes, and the next start reset all twenty.
+    const struct
+    {
+        const char* what;
+        std::function<int (int)> noteOf;
+    } rows[] = {
+        { "note 0 for track 1", [] (int i)
+          { return i == 0 ? 0 : 40 + i; } },
+        { "note 0 for every track", [] (int)
+          { return 0; } },
+        { "note 0 for track 1, note 127 for the others", [] (int i)
+          { return i == 0 ? 0 : 127; } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+
+        for (int i = 0; i < MultiOutSynth::numTracks; ++i)
+            source.userNotes[i] = row.noteOf (i);
+
+        const auto output = captureStdout ([&]
+                                           { restore (target, stateOf (source)); });
+        EXPECT_EQ (output, "");
+        expectRestoredFromSource();
+    }
+}
+
+TEST_F (StateFixture, AStateWithoutTrackOnesNoteKeepsItAndRestoresTheOthers)
+{
+    target.userNotes[0] = 80;
+
+    const auto output = captureStdout ([&]
+                                       { restore (target, editedState ([] (juce::XmlElement& xml)
+                                                                       { xml.removeAttribute ("note0"); })); });
+    EXPECT_EQ (output, "");
+    EXPECT_EQ (target.userNotes[0], 80);
+
+    for (int i = 1; i < MultiOutSynth::numTracks; ++i)
+        EXPECT_EQ (target.userNotes[i], source.userNotes[i]) << i;
 }
 
 TEST_F (StateFixture, AnUnusableFirstNoteKeepsTrackOnesNoteAndRestoresTheOthers)

@@ -127,17 +127,50 @@ TEST (StoredText, KitNamesAndInstrumentKeysKeepOnlyWhatTheAppCouldHaveWritten)
         { juce::String::fromUTF8 ("x\xc2\x85y\x7fz"), "xyz" }, // C1 controls and DEL
         { juce::String::fromUTF8 ("Bateria à noite"), juce::String::fromUTF8 ("Bateria à noite") },
         { juce::String::repeatedString ("n", 100), juce::String::repeatedString ("n", StoredText::maxKitNameLength) },
-        { juce::String::repeatedString ("\t", 70) + "Kit", "Kit" }, // dropped characters do not count
+        { juce::String::repeatedString ("\t", 70) + "Kit", "Kit" },                                 // dropped characters do not count
+        { " <a><?pi?>text</a>", " <a><?pi?>text</a>" },                                             // markup is the store's concern
+        { juce::String::charToString (0xd800) + "K" + juce::String::charToString (0x110000), "K" }, // no characters
+        { juce::String::charToString (0xfffe) + juce::String::charToString (0xe000), juce::String::charToString (0xfffe) + juce::String::charToString (0xe000) },
     };
 
     for (const auto& row : names)
         EXPECT_EQ (StoredText::cleanKitName (row.name), row.expected) << row.name;
 
-    // The properties file parses each value it saves: a name it would hang on is disarmed.
-    EXPECT_FALSE (StoredText::cleanKitName (" <a><?pi?>text</a>").containsChar ('<'));
-
     EXPECT_EQ (StoredText::cutInstrumentKey ("Surdo"), "Surdo");
     EXPECT_EQ (StoredText::cutInstrumentKey (juce::String::repeatedString ("k", 70)).length(), StoredText::maxInstrumentKeyLength);
+}
+
+TEST (StoredText, AStoredValueIsNeverMarkupToTheStoreAndReadsBackAsItWas)
+{
+    const auto mark = juce::String::charToString (StoredText::storedValueMark);
+
+    const struct
+    {
+        juce::String value;
+        bool marked;
+    } rows[] = {
+        { "Samba Lento", false }, // as every earlier version kept them
+        { "", false },
+        { "a <b/>", false },
+        { "&amp;", false },
+        { "<b/>", true }, // JUCE's properties file would keep these as elements
+        { "<1/>", true },
+        { "<a b='1' b='2'/>", true },
+        { " \t\n<a>x</a>", true },
+        { "<a><?pi?>text</a>", true }, // ... or hang on them
+        { "<1", true },
+        { mark, true }, // what begins like a marked value
+        { mark + mark + "<1/>", true },
+        { "x<1/>", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto stored = StoredText::toStoredValue (row.value);
+        EXPECT_EQ (stored != row.value, row.marked) << row.value;
+        EXPECT_EQ (StoredText::fromStoredValue (stored), row.value) << row.value;
+        EXPECT_EQ (juce::parseXML (stored), nullptr) << row.value;
+    }
 }
 
 TEST (StateDocument, ReadsOnlyStatesOfThisProductThatTheReaderCanBeTrustedWith)

@@ -756,6 +756,112 @@ def step_one_bad_byte(run, s):
 
 
 # ----------------------------------------------------------------------------
+# What the app writes it reads back; only regular files are read
+
+# Once kept by JUCE's properties file as markup of its own, which the next
+# start refused, setting every kit aside.
+MARKUP_KIT_NAME = "<a b='1' b='2'/>"
+
+
+def step_markup_kit_name(run, s):
+    home = run.new_home("markup-name")
+    engine = settings.orvandel_engine_file(home)
+    app = run.launch("Orvandel", home, "orvandel-markup-name", NO_JACK)
+    try:
+        notes = [run.check_window(app)]
+        save_kit_by_ui(run, app, MARKUP_KIT_NAME, "markup-name-typed")
+
+        def stored_name():
+            try:
+                return settings.read_properties(engine).get("kitname0")
+            except Exception:  # not there yet, or being replaced
+                return None
+
+        stored = run.wait_until(stored_name, app)
+        if stored is None:
+            try:
+                settings.read_properties(engine)
+            except Exception as e:
+                raise StepFailed("the user kits file written by \"Save\" does not read as XML: %s" % e)
+        check(isinstance(stored, str) and stored.endswith(MARKUP_KIT_NAME),
+              "the kit name is stored as %r, not as the text typed" % (stored,))
+        notes.append("kit %r saved; the user kits file keeps it as text: %r" % (MARKUP_KIT_NAME, stored))
+        rc = app.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+    finally:
+        app.stop()
+
+    app2 = run.launch("Orvandel", home, "orvandel-markup-name-restart", NO_JACK)
+    try:
+        notes.append("restart: " + run.check_window(app2))
+        picture = load_picture(s)
+        _p, img = app2.screenshot("start", shows_picture(app2, picture))
+        n = banner_pixels(app2, img, picture)
+        check(n < BANNER_SHOWN_PIXELS, "the restart shows a notice (%d pixels of its strip differ)" % n)
+        check(not os.path.exists(engine + ".unreadable"), "the user kits file was set aside at the restart")
+
+        # The kit from the user-kit menu: its name becomes the kit shown, saved at quit.
+        app2.press(*centre(USER_KIT_BUTTON))
+        wait_for_menu(run, app2)
+        run.screenshot_root("orvandel-markup-name-menu.png")
+        run.xdotool("key", "--delay", "150", "Down", "Return")
+        wait_menus_closed(run, app2)
+        app2.screenshot("kit-loaded", changed_from(app2, KIT_NAME_LABEL, img, 8))
+        rc = app2.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+        _props, state = settings.read_wrapper_state(home, "Orvandel")
+        check(state.kit_name == MARKUP_KIT_NAME, "after loading the kit the kit shown is saved as %r, expected %r"
+              % (state.kit_name, MARKUP_KIT_NAME))
+        notes.append("no notice and nothing set aside at the restart; the kit loads from the user-kit menu and is "
+                     "saved as the kit shown: %r" % state.kit_name)
+        return "\n".join(notes)
+    finally:
+        app2.stop()
+
+
+def is_pipe(path):
+    try:
+        return stat.S_ISFIFO(os.lstat(path).st_mode)
+    except OSError:
+        return False
+
+
+def step_pipes_for_files(run, s):
+    """Named pipes in place of both settings files: opening one for reading
+    would wait for a writer for ever, before any window."""
+    home = run.new_home("pipes")
+    engine = settings.orvandel_engine_file(home)
+    wrapper = settings.wrapper_file(home, "Orvandel")
+    os.makedirs(os.path.dirname(engine))
+    os.mkfifo(engine)
+    os.mkfifo(wrapper)
+    app = run.launch("Orvandel", home, "orvandel-pipes", NO_JACK)
+    try:
+        notes = [run.check_window(app)]
+        notes.append("window %.1f s after launch" % (time.monotonic() - app.started))
+        picture = load_picture(s)
+        for label in ("first-notice", "second-notice"):
+            notes.append(expect_banner(run, app, picture, label))
+            _p, shown = app.screenshot(label + "-shown", shows_banner(app, picture))
+            app.press(*centre(NOTICE_DISMISS_BUTTON))
+            # The next notice takes its place, or the strip goes.
+            app.screenshot(label + "-dismissed", changed_from(app, NOTICE_BANNER, shown, 50))
+        _p, img = app.screenshot("notices-dismissed", shows_banner(app, picture, shown=False))
+        n = banner_pixels(app, img, picture)
+        check(n < BANNER_SHOWN_PIXELS, "a third notice shows (%d pixels)" % n)
+        notes.append("one notice for each file, dismissed in turn")
+        rc = app.quit()
+        check(rc == 0, "exited with status %s after the close request" % rc)
+    finally:
+        app.stop()
+    for path in (engine, wrapper):
+        check(is_pipe(path), "%s is no longer the named pipe it was" % path)
+        check(not os.path.exists(path + ".unreadable"), "something was set aside beside %s" % path)
+    notes.append("quit on close request; both pipes are still there, untouched")
+    return "\n".join(notes)
+
+
+# ----------------------------------------------------------------------------
 # Two starts on the same files; the last write failing at quit
 
 ALREADY_RUNNING_TITLE = "Orvandel is already running"
@@ -1003,6 +1109,10 @@ def run_all(run):
              "it starts, plays, keeps both files aside and says so", lambda: step_damaged_files(run, s, "stray-quote", stray_quote_wrapper_file(), stray_quote_engine_file()))
     run.step("9c One bad byte in one kit of the user kits file: the other kits stay, the file as it was is "
              "kept aside and the window says so", lambda: step_one_bad_byte(run, s))
+    run.step("9d A kit named %s is kept over a restart: stored as text, no notice, loaded from the menu"
+             % MARKUP_KIT_NAME, lambda: step_markup_kit_name(run, s))
+    run.step("9e Named pipes in place of both settings files: the window opens, each file is told in the "
+             "window, the pipes are left as they are", lambda: step_pipes_for_files(run, s))
     # From here on apps are also ended by force; they run without audio (see NO_JACK).
     run.step("10 Kill: a knob turned and a kit saved survive kill -9 as soon as the window shows the kit saved; "
              "what an interrupted write left is removed, the user's files that look alike are kept",
