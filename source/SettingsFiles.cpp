@@ -347,6 +347,11 @@ juce::File SettingsFiles::standInFolder()
         .getNonexistentChildFile ("settings-not-opened", {}, false);
 }
 
+bool SettingsFiles::isStandIn (const juce::PropertiesFile& store)
+{
+    return store.getFile().isAChildOf (standInFolder());
+}
+
 //==============================================================================
 SettingsFiles::Opening SettingsFiles::prepareForOpening (juce::PropertiesFile::Options& options, const Wording& wording, juce::StringArray& notices)
 {

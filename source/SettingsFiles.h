@@ -129,6 +129,9 @@ juce::StringArray makeValuesInert (juce::PropertySet& store);
 */
 juce::File standInFolder();
 
+/** True for a store opened in the stand-in folder: nothing is saved to it. */
+bool isStandIn (const juce::PropertiesFile& store);
+
 //==============================================================================
 /** How the notices about one settings file speak of it. */
 struct Wording

@@ -103,7 +103,9 @@ void StateKeeper::writeIfChanged()
 {
     auto* processor = getProcessor();
 
-    if (processor == nullptr)
+    // The start told the user that their file is left as it is and nothing
+    // is saved meanwhile: a failed write would only name the stand-in.
+    if (processor == nullptr || SettingsFiles::isStandIn (settings))
         return;
 
     // "Reset to default state" builds a new processor, with its own window

@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "SafeXmlText.h"
+#include "SettingsFiles.h"
 #include "SettingsLocation.h"
 #include "StandaloneApp.h"
 #include "support/FileBytes.h"
@@ -264,4 +265,23 @@ TEST_F (StateKeeperTest, AStateThatCannotBeWrittenIsToldOnceUntilAWriteSucceeds)
     changeLevel (0.5f);
     keeper.writeIfChanged();
     EXPECT_EQ (synth.notices.getWaiting().size(), 1) << "failing again after a success is told again";
+}
+
+TEST (StateKeeper, AFileOpenedInTheStandInIsNeitherWrittenNorToldAbout)
+{
+    TemporaryHome home;
+    MultiOutSynth synth;
+    auto options = SettingsLocation::wrapperSettingsOptions();
+    options.folderName = SettingsFiles::standInFolder().getFullPathName();
+    options.doNotSave = true;
+    juce::PropertiesFile settings (options);
+    StateKeeper keeper (settings, [&synth]
+                        { return &synth; });
+    keeper.rememberCurrentState();
+
+    synth.valueTreeState.getParameter ("level")->setValueNotifyingHost (0.2f);
+    keeper.writeIfChanged();
+
+    EXPECT_TRUE (synth.notices.getWaiting().isEmpty()) << synth.notices.getWaiting().joinIntoString (" | ");
+    EXPECT_FALSE (settings.getFile().exists());
 }
