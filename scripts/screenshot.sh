@@ -2,7 +2,8 @@
 # Takes a screenshot of the app's window on a virtual X display. Builds nothing.
 #   scripts/screenshot.sh [path-to-app] [output.png]
 # Defaults: build/Orvandel_artefacts/Release/Standalone/Orvandel and
-# build/artefacts/orvandel-window.png. Needs xvfb, xdotool and imagemagick.
+# build/artefacts/orvandel-window.png. Installs xvfb, xdotool and imagemagick
+# when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,18 +16,8 @@ if [[ ! -x "$app" ]]; then
     exit 1
 fi
 
-missing=()
-command -v Xvfb >/dev/null || missing+=(xvfb)
-command -v xdotool >/dev/null || missing+=(xdotool)
-command -v import >/dev/null || missing+=(imagemagick)
-if ((${#missing[@]})); then
-    if [[ $(id -u) -eq 0 ]]; then
-        apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
-    else
-        echo "Missing packages: ${missing[*]} (apt-get install ${missing[*]})" >&2
-        exit 1
-    fi
-fi
+# The virtual display, the window lookup and the capture.
+scripts/install-deps.sh xvfb xdotool imagemagick
 
 # The first display number with neither a lock file nor a socket.
 display=99

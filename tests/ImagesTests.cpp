@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 #include <type_traits>
 
 using namespace support;
@@ -151,5 +153,39 @@ TEST (EmbeddedResources, FlavourCarriesItsSamplesAndThePicture)
 
     EXPECT_EQ (hasCajon, ! ORVANDEL_TESSIVOX);
     EXPECT_TRUE (hasPicture);
+}
+
+// The generator's tests judge each file's sound by the file; which file a
+// kit's instrument key plays is the app's own choice, and a key pointing at
+// another instrument's file would play the wrong drum.
+TEST (EmbeddedResources, EveryInstrumentKeyPlaysItsInstrumentsFile)
+{
+    const std::map<std::string, std::string> fileOfKey {
+        { "Surdo", "surdo1.wav" },
+        { "Bdrum", "bdrum.wav" },
+        { "Tamb", "tamborim.wav" },
+        { "Pand1", "pandeiro1.wav" },
+        { "Pand2", "pandeiro2.wav" },
+        { "Shaker", "shaker.wav" },
+        { "Cuica1", "cuica1.wav" },
+        { "Cuica2", "cuica2.wav" },
+        { "Crash", "crash.wav" },
+        { "HiHat", "hh.wav" },
+        { "Agogo1", "agogo1.wav" },
+        { "Agogo2", "agogo2.wav" },
+        { "Cajon1", "cajon1b.wav" }
+    };
+    const auto wavs = embeddedWavs();
+
+    for (const auto& entry : Images::samplesByKey())
+    {
+        SCOPED_TRACE (entry.key);
+        const auto played = std::find_if (wavs.begin(), wavs.end(), [&entry] (const EmbeddedWav& wav)
+                                          { return wav.sample.data == entry.sample.data; });
+        ASSERT_NE (played, wavs.end()) << "the key plays an embedded file";
+        EXPECT_EQ (played->sample.size, entry.sample.size);
+        ASSERT_EQ (fileOfKey.count (entry.key), 1u) << "an instrument key of the kits";
+        EXPECT_EQ (played->file.toStdString(), fileOfKey.at (entry.key));
+    }
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Images.h"
 #include "Main.h"
+#include "support/RiffChunks.h"
 
 #include <cmath>
 #include <memory>
@@ -10,8 +11,8 @@
 #include <vector>
 
 /** The embedded samples and WAV data as the tests read them: through JUCE's
-    reader, as the sampler reads them, or chunk by chunk from the bytes, so
-    that a check of a file's layout does not rest on the reader it feeds.
+    reader, as the sampler reads them, or chunk by chunk from the bytes
+    (support/RiffChunks.h).
 */
 namespace support
 {
@@ -76,74 +77,6 @@ inline DecodedSample decode (const EmbeddedSample& sample)
     }
 
     return decoded;
-}
-
-//==============================================================================
-/** One chunk of a RIFF file, after the 12 bytes of "RIFF", size and "WAVE". */
-struct RiffChunk
-{
-    std::string tag;
-    int offset; // of the chunk's header
-    int length; // of its body, as its header gives it
-    const char* body;
-};
-
-inline juce::uint32 readUint32 (const char* p) { return juce::ByteOrder::littleEndianInt (p); }
-inline juce::uint16 readUint16 (const char* p) { return juce::ByteOrder::littleEndianShort (p); }
-
-/** The chunks in file order, as far as their headers lie inside the file; a
-    chunk's body may still run past the end.
-*/
-inline std::vector<RiffChunk> riffChunks (const char* data, int size)
-{
-    std::vector<RiffChunk> chunks;
-
-    for (int offset = 12; offset + 8 <= size;)
-    {
-        const auto length = (int) readUint32 (data + offset + 4);
-        chunks.push_back ({ std::string (data + offset, 4), offset, length, data + offset + 8 });
-
-        if (length < 0)
-            break;
-
-        offset += 8 + length + (length & 1);
-    }
-
-    return chunks;
-}
-
-/** 16-bit PCM frames read straight from the chunks, one vector per channel. */
-struct Pcm
-{
-    juce::String file;
-    int channels = 0;
-    int sampleRate = 0;
-    std::vector<std::vector<int>> samples;
-};
-
-inline Pcm readPcm (const EmbeddedWav& wav)
-{
-    Pcm pcm;
-    pcm.file = wav.file;
-
-    for (const auto& chunk : riffChunks (wav.sample.data, wav.sample.size))
-    {
-        if (chunk.tag == "fmt ")
-        {
-            pcm.channels = readUint16 (chunk.body + 2);
-            pcm.sampleRate = (int) readUint32 (chunk.body + 4);
-        }
-        else if (chunk.tag == "data" && pcm.channels > 0)
-        {
-            pcm.samples.resize ((size_t) pcm.channels);
-
-            for (int i = 0; i + 2 * pcm.channels <= chunk.length; i += 2 * pcm.channels)
-                for (int c = 0; c < pcm.channels; ++c)
-                    pcm.samples[(size_t) c].push_back ((juce::int16) readUint16 (chunk.body + i + 2 * c));
-        }
-    }
-
-    return pcm;
 }
 
 //==============================================================================

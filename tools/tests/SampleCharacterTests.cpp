@@ -1,5 +1,5 @@
-#include "Images.h"
-#include "support/SampleAnalysis.h"
+#include "SampleAnalysis.h"
+#include "WrittenSamples.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
@@ -10,10 +10,11 @@
 #include <memory>
 #include <sstream>
 
-// Each embedded sample, played the way a track plays it, measured against
-// ranges that the real instrument, played the same way, falls in. A sample that drifts
-// out of character fails here with the figure that moved. Every figure is
-// printed, so a change to a sound can be judged against all of them at once.
+// Each sample the generator wrote, played the way a track plays it, measured
+// against ranges that the real instrument, played the same way, falls in. A
+// sample that drifts out of character fails here with the figure that moved.
+// Every figure is printed, so a change to a sound can be judged against all
+// of them at once.
 namespace
 {
 using namespace SampleAnalysis;
@@ -61,15 +62,9 @@ Hit measured (const std::string& name, std::vector<Samples> channels, double rat
     return hit;
 }
 
-std::unique_ptr<juce::AudioFormatReader> readerFor (const EmbeddedSample& sample)
-{
-    return std::unique_ptr<juce::AudioFormatReader> (
-        juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (sample.data, (size_t) sample.size, false), true));
-}
-
-/** Plays an embedded sample through a sampler voice with the track sound's
-    settings (10 ms attack, 0.1 s release, rooted at the played note), at full
-    velocity on a 44.1 kHz output, until the sample ends.
+/** Plays a sample through a sampler voice with the track sound's settings
+    (10 ms attack, 0.1 s release, rooted at the played note), at full velocity
+    on a 44.1 kHz output, until the sample ends.
 */
 Hit playAsATrackDoes (juce::AudioFormatReader& reader, const std::string& key)
 {
@@ -592,153 +587,153 @@ std::vector<Row> characterTable()
         // A stick on a small, very tight head: the crack lasts beyond the
         // sampler's attack, several head modes ring together for a tenth of
         // a second, and it plays as loud as the drums.
-        { "Tamb", energyShare (2000.0, 6000.0), 0.15, 1.0 },
-        { "Tamb", bandTime (2000.0, 6000.0, false, "stick noise"), 0.008, 0.015 },
-        { "Tamb", tMinus20(), 0.080, 0.140 },
-        { "Tamb", loudnessPerHit(), -16.0, -11.0 },
-        { "Tamb", partialsWithin (200.0, 2500.0, 15.0), 4, 6 },
-        { "Tamb", crest(), 0, 18.0 },
-        { "Tamb", crest(), 0, 18.0, stored },
+        { "tamborim", energyShare (2000.0, 6000.0), 0.15, 1.0 },
+        { "tamborim", bandTime (2000.0, 6000.0, false, "stick noise"), 0.008, 0.015 },
+        { "tamborim", tMinus20(), 0.080, 0.140 },
+        { "tamborim", loudnessPerHit(), -16.0, -11.0 },
+        { "tamborim", partialsWithin (200.0, 2500.0, 15.0), 4, 6 },
+        { "tamborim", crest(), 0, 18.0 },
+        { "tamborim", crest(), 0, 18.0, stored },
 
         // A friction drum's voice: nearly a sine, speaking on the beat and
         // holding while the cloth pulls, swelling, fluttering unevenly,
         // sliding a little; when the hand lets go the strokes fade without a
         // click and the head rings down within the file.
-        { "Cuica1", harmonic (2), -any, -10.0 },
-        { "Cuica1", harmonic (3), -any, -18.0 },
-        { "Cuica1", energyShare (2000.0, 22050.0), 0.0, 0.03 },
-        { "Cuica1", peakTime(), 0.060, 0.150 },
-        { "Cuica1", firstWithin (-12.0), 0.0, 0.015 },
-        { "Cuica1", levelAfterMaximum (0.100), -10.0, 0.0 },
-        { "Cuica1", levelAfterMaximum (0.200), -30.0, -6.0 },
-        { "Cuica1", loudnessPerHit(), -14.0, -10.0 },
-        { "Cuica1", flutterDepth(), 6.0, 12.0 },
-        { "Cuica1", flutterRate(), 8.0, 15.0 },
-        { "Cuica1", flutterPeriodSpread(), 1.2, 2.5 },
-        { "Cuica1", flutterDepthSpread(), 1.5, 8.0 },
-        { "Cuica1", bandRiseWithin (3000.0, 0.005), 5.0, 20.0 },
-        { "Cuica1", finalFallRate(), 150.0, 400.0 },
-        { "Cuica1", glide(), 250.0, 300.0 },
-        { "Cuica1", medianPitch(), 270.0, 330.0 },
-        { "Cuica1", crest(), 12.0, any },
-        { "Cuica1", crest(), 12.0, any, stored },
-        { "Cuica2", harmonic (2), -any, -10.0 },
-        { "Cuica2", harmonic (3), -any, -18.0 },
-        { "Cuica2", energyShare (2000.0, 22050.0), 0.0, 0.03 },
-        { "Cuica2", peakTime(), 0.060, 0.150 },
-        { "Cuica2", firstWithin (-12.0), 0.0, 0.015 },
-        { "Cuica2", levelAfterMaximum (0.100), -12.0, 0.0 },
-        { "Cuica2", levelAfterMaximum (0.200), -32.0, -6.0 },
-        { "Cuica2", loudnessPerHit(), -14.0, -10.0 },
-        { "Cuica2", flutterDepth(), 6.0, 12.0 },
-        { "Cuica2", flutterRate(), 8.0, 15.0 },
-        { "Cuica2", flutterPeriodSpread(), 1.2, 2.5 },
-        { "Cuica2", flutterDepthSpread(), 1.5, 8.0 },
-        { "Cuica2", bandRiseWithin (3000.0, 0.005), 5.0, 20.0 },
-        { "Cuica2", finalFallRate(), 150.0, 400.0 },
-        { "Cuica2", glide(), 250.0, 300.0 },
-        { "Cuica2", medianPitch(), 540.0, 660.0 },
-        { "Cuica2", crest(), 12.0, any },
-        { "Cuica2", crest(), 12.0, any, stored },
+        { "cuica1", harmonic (2), -any, -10.0 },
+        { "cuica1", harmonic (3), -any, -18.0 },
+        { "cuica1", energyShare (2000.0, 22050.0), 0.0, 0.03 },
+        { "cuica1", peakTime(), 0.060, 0.150 },
+        { "cuica1", firstWithin (-12.0), 0.0, 0.015 },
+        { "cuica1", levelAfterMaximum (0.100), -10.0, 0.0 },
+        { "cuica1", levelAfterMaximum (0.200), -30.0, -6.0 },
+        { "cuica1", loudnessPerHit(), -14.0, -10.0 },
+        { "cuica1", flutterDepth(), 6.0, 12.0 },
+        { "cuica1", flutterRate(), 8.0, 15.0 },
+        { "cuica1", flutterPeriodSpread(), 1.2, 2.5 },
+        { "cuica1", flutterDepthSpread(), 1.5, 8.0 },
+        { "cuica1", bandRiseWithin (3000.0, 0.005), 5.0, 20.0 },
+        { "cuica1", finalFallRate(), 150.0, 400.0 },
+        { "cuica1", glide(), 250.0, 300.0 },
+        { "cuica1", medianPitch(), 270.0, 330.0 },
+        { "cuica1", crest(), 12.0, any },
+        { "cuica1", crest(), 12.0, any, stored },
+        { "cuica2", harmonic (2), -any, -10.0 },
+        { "cuica2", harmonic (3), -any, -18.0 },
+        { "cuica2", energyShare (2000.0, 22050.0), 0.0, 0.03 },
+        { "cuica2", peakTime(), 0.060, 0.150 },
+        { "cuica2", firstWithin (-12.0), 0.0, 0.015 },
+        { "cuica2", levelAfterMaximum (0.100), -12.0, 0.0 },
+        { "cuica2", levelAfterMaximum (0.200), -32.0, -6.0 },
+        { "cuica2", loudnessPerHit(), -14.0, -10.0 },
+        { "cuica2", flutterDepth(), 6.0, 12.0 },
+        { "cuica2", flutterRate(), 8.0, 15.0 },
+        { "cuica2", flutterPeriodSpread(), 1.2, 2.5 },
+        { "cuica2", flutterDepthSpread(), 1.5, 8.0 },
+        { "cuica2", bandRiseWithin (3000.0, 0.005), 5.0, 20.0 },
+        { "cuica2", finalFallRate(), 150.0, 400.0 },
+        { "cuica2", glide(), 250.0, 300.0 },
+        { "cuica2", medianPitch(), 540.0, 660.0 },
+        { "cuica2", crest(), 12.0, any },
+        { "cuica2", crest(), 12.0, any, stored },
 
         // Bright cone bells a few semitones apart that ring on, the higher
         // partials dying sooner. The sampler's attack shaves the stick's
         // click, so the crest as played stands lower than the file's.
-        { "Agogo1", fundamental (800.0, 2000.0), 1200.0, 1500.0 },
-        { "Agogo1", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
-        { "Agogo1", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
-        { "Agogo1", energyShare (6000.0, 22050.0), 0.15, 0.30 },
-        { "Agogo1", centroidOfFirst10ms(), 4000.0, 8000.0 },
-        { "Agogo1", crest(), 17.0, any },
-        { "Agogo1", crest(), 20.0, any, stored },
-        { "Agogo1", bandTime (2000.0, 6000.0, true, "t-20"), 0.050, 0.150 },
-        { "Agogo1", bandTime (8000.0, 16000.0, true, "t-20"), 0.030, 0.090 },
-        { "Agogo1", levelAfterMaximum (0.150), -20.0, -12.0 },
-        { "Agogo1", loudnessPerHit(), -26.0, -21.0 },
-        { "Agogo2", semitonesUnder ("Agogo1", 800.0, 2000.0), 3.0, 7.0 },
-        { "Agogo2", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
-        { "Agogo2", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
-        { "Agogo2", energyShare (6000.0, 22050.0), 0.15, 0.30 },
-        { "Agogo2", centroidOfFirst10ms(), 4000.0, 8000.0 },
-        { "Agogo2", crest(), 17.0, any },
-        { "Agogo2", crest(), 20.0, any, stored },
-        { "Agogo2", bandTime (2000.0, 6000.0, true, "t-20"), 0.050, 0.150 },
-        { "Agogo2", bandTime (8000.0, 16000.0, true, "t-20"), 0.030, 0.090 },
-        { "Agogo2", levelAfterMaximum (0.150), -20.0, -12.0 },
-        { "Agogo2", loudnessPerHit(), -26.0, -21.0 },
+        { "agogo1", fundamental (800.0, 2000.0), 1200.0, 1500.0 },
+        { "agogo1", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
+        { "agogo1", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
+        { "agogo1", energyShare (6000.0, 22050.0), 0.15, 0.30 },
+        { "agogo1", centroidOfFirst10ms(), 4000.0, 8000.0 },
+        { "agogo1", crest(), 17.0, any },
+        { "agogo1", crest(), 20.0, any, stored },
+        { "agogo1", bandTime (2000.0, 6000.0, true, "t-20"), 0.050, 0.150 },
+        { "agogo1", bandTime (8000.0, 16000.0, true, "t-20"), 0.030, 0.090 },
+        { "agogo1", levelAfterMaximum (0.150), -20.0, -12.0 },
+        { "agogo1", loudnessPerHit(), -26.0, -21.0 },
+        { "agogo2", semitonesUnder ("agogo1", 800.0, 2000.0), 3.0, 7.0 },
+        { "agogo2", partialLevel (800.0, 2000.0, 2.8, 3.8), -13.0, -5.0 },
+        { "agogo2", partialLevel (800.0, 2000.0, 4.4, 5.2), -13.0, -5.0 },
+        { "agogo2", energyShare (6000.0, 22050.0), 0.15, 0.30 },
+        { "agogo2", centroidOfFirst10ms(), 4000.0, 8000.0 },
+        { "agogo2", crest(), 17.0, any },
+        { "agogo2", crest(), 20.0, any, stored },
+        { "agogo2", bandTime (2000.0, 6000.0, true, "t-20"), 0.050, 0.150 },
+        { "agogo2", bandTime (8000.0, 16000.0, true, "t-20"), 0.030, 0.090 },
+        { "agogo2", levelAfterMaximum (0.150), -20.0, -12.0 },
+        { "agogo2", loudnessPerHit(), -26.0, -21.0 },
 
         // The seeds hit the end wall early in the shake.
-        { "Shaker", peakTime(), 0.020, 0.030 },
+        { "shaker", peakTime(), 0.020, 0.030 },
 
         // A felt mallet on a deep skin.
-        { "Surdo", fundamental (40.0, 80.0), 55.0, 59.0 },
-        { "Surdo", centroidOfFirst10ms(), 430.0, 480.0 },
-        { "Surdo", energyShare (100.0, 500.0), 0.35, 0.45 },
-        { "Surdo", energyShare (500.0, 2000.0), 0.05, 0.10 },
-        { "Surdo", modesWithin (40.0, 80.0, 1.6, 3.7, 14.0), 4, 6 },
-        { "Surdo", partialLevel (40.0, 80.0, 1.6, 3.7), -14.0, -8.0 },
-        { "Surdo", tMinus20(), 0.400, 0.460 },
-        { "Surdo", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -45.0 },
+        { "surdo1", fundamental (40.0, 80.0), 55.0, 59.0 },
+        { "surdo1", centroidOfFirst10ms(), 430.0, 480.0 },
+        { "surdo1", energyShare (100.0, 500.0), 0.35, 0.45 },
+        { "surdo1", energyShare (500.0, 2000.0), 0.05, 0.10 },
+        { "surdo1", modesWithin (40.0, 80.0, 1.6, 3.7, 14.0), 4, 6 },
+        { "surdo1", partialLevel (40.0, 80.0, 1.6, 3.7), -14.0, -8.0 },
+        { "surdo1", tMinus20(), 0.400, 0.460 },
+        { "surdo1", levelBeforeTheEnd (0.050, "50 ms before the end"), -any, -45.0 },
 
         // A kick without the synthesiser's zap.
-        { "Bdrum", pitchDrop (30.0, 150.0), 0.95, 1.3 },
-        { "Bdrum", timeAboveMinus20(), 0.150, 0.225 },
-        { "Bdrum", tMinus20(), 0.100, 0.300 },
-        { "Bdrum", crest(), 14.0, any },
-        { "Bdrum", crest(), 14.0, any, stored },
+        { "bdrum", pitchDrop (30.0, 150.0), 0.95, 1.3 },
+        { "bdrum", timeAboveMinus20(), 0.150, 0.225 },
+        { "bdrum", tMinus20(), 0.100, 0.300 },
+        { "bdrum", crest(), 14.0, any },
+        { "bdrum", crest(), 14.0, any, stored },
 
         // A box: its low note, a short decay with no hum after it, a good share of slap.
-        { "Cajon1", fundamental (60.0, 120.0), 79.0, 85.0 },
-        { "Cajon1", tMinus20(), 0.060, 0.090 },
-        { "Cajon1", tonality(), 0.60, 0.70 },
-        { "Cajon1", levelAfterMaximum (0.200), -any, -38.0 },
+        { "cajon1b", fundamental (60.0, 120.0), 79.0, 85.0 },
+        { "cajon1b", tMinus20(), 0.060, 0.090 },
+        { "cajon1b", tonality(), 0.60, 0.70 },
+        { "cajon1b", levelAfterMaximum (0.200), -any, -38.0 },
 
         // Frame drums whose jingles carry on after the skin.
-        { "Pand1", energyShare (2000.0, 22050.0), 0.20, 0.35 },
-        { "Pand1", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.120, any },
-        { "Pand2", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.100, 0.150 },
-        { "Pand2", loudnessPerHit(), -19.0, -14.0 },
+        { "pandeiro1", energyShare (2000.0, 22050.0), 0.20, 0.35 },
+        { "pandeiro1", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.120, any },
+        { "pandeiro2", bandTime (2000.0, 22050.0, true, "jingle t-20"), 0.100, 0.150 },
+        { "pandeiro2", loudnessPerHit(), -19.0, -14.0 },
 
         // A crash loudest right after the stick, dark at first and opening up
         // within 0.1 s, washing rather than chiming above 4 kHz to the end of
         // its ring and staying bright as it fades; made mostly of partials
         // rather than hiss, and as loud as a crash when played.
-        { "Crash", peakTime(), 0.0, 0.030 },
-        { "Crash", levelAt (0.010), -12.0, 0.0 },
-        { "Crash", bandFlatness (4000.0, 12000.0, 0.0, 1.0), 0.03, 0.3 },
-        { "Crash", bandFlatness (4000.0, 12000.0, 1.0, 2.0), 0.015, 0.06 },
-        { "Crash", loudnessPerHit(), -14.0, -8.0 },
-        { "Crash", centroidBetween (1.0, 2.0), 2000.0, 4000.0 },
-        { "Crash", tMinus20(), 0.7, 1.5 },
-        { "Crash", centroidOfFirst10ms(), 600.0, 1200.0 },
-        { "Crash", centroidPeakTime(), 0.050, 0.150 },
-        { "Crash", energyShare (0.0, 500.0), 0.06, 0.20 },
-        { "Crash", energyShare (6000.0, 22050.0), 0.0, 0.10 },
-        { "Crash", energyShare (6000.0, 24000.0), 0.0, 0.10, stored },
-        { "Crash", spectralFlatness(), 0.0, 0.05 },
-        { "Crash", spectralFlatness(), 0.0, 0.05, stored },
+        { "crash", peakTime(), 0.0, 0.030 },
+        { "crash", levelAt (0.010), -12.0, 0.0 },
+        { "crash", bandFlatness (4000.0, 12000.0, 0.0, 1.0), 0.03, 0.3 },
+        { "crash", bandFlatness (4000.0, 12000.0, 1.0, 2.0), 0.015, 0.06 },
+        { "crash", loudnessPerHit(), -14.0, -8.0 },
+        { "crash", centroidBetween (1.0, 2.0), 2000.0, 4000.0 },
+        { "crash", tMinus20(), 0.7, 1.5 },
+        { "crash", centroidOfFirst10ms(), 600.0, 1200.0 },
+        { "crash", centroidPeakTime(), 0.050, 0.150 },
+        { "crash", energyShare (0.0, 500.0), 0.06, 0.20 },
+        { "crash", energyShare (6000.0, 22050.0), 0.0, 0.10 },
+        { "crash", energyShare (6000.0, 24000.0), 0.0, 0.10, stored },
+        { "crash", spectralFlatness(), 0.0, 0.05 },
+        { "crash", spectralFlatness(), 0.0, 0.05, stored },
 
         // The stick and the closed plates, not the loudest pad of the kit.
-        { "HiHat", energyShare (500.0, 2000.0), 0.05, 0.10 },
-        { "HiHat", energyShare (2000.0, 6000.0), 0.06, 0.15 },
-        { "HiHat", peakTime(), 0.005, 0.009 },
-        { "HiHat", tMinus20(), 0.070, 0.090 },
-        { "HiHat", loudnessPerHit(), -24.0, -15.5 },
+        { "hh", energyShare (500.0, 2000.0), 0.05, 0.10 },
+        { "hh", energyShare (2000.0, 6000.0), 0.06, 0.15 },
+        { "hh", peakTime(), 0.005, 0.009 },
+        { "hh", tMinus20(), 0.070, 0.090 },
+        { "hh", loudnessPerHit(), -24.0, -15.5 },
 
         // Every sound dies away by itself; the end fade only guards against a click.
-        { "Surdo", atTheEndFade, -any, -40.0 },
-        { "Bdrum", atTheEndFade, -any, -40.0 },
-        { "Tamb", atTheEndFade, -any, -40.0 },
-        { "Pand1", atTheEndFade, -any, -40.0 },
-        { "Pand2", atTheEndFade, -any, -40.0 },
-        { "Shaker", atTheEndFade, -any, -40.0 },
-        { "Cuica1", atTheEndFade, -any, -40.0 },
-        { "Cuica2", atTheEndFade, -any, -40.0 },
-        { "Crash", atTheEndFade, -any, -40.0 },
-        { "HiHat", atTheEndFade, -any, -40.0 },
-        { "Agogo1", atTheEndFade, -any, -40.0 },
-        { "Agogo2", atTheEndFade, -any, -40.0 },
-        { "Cajon1", atTheEndFade, -any, -40.0 },
+        { "surdo1", atTheEndFade, -any, -40.0 },
+        { "bdrum", atTheEndFade, -any, -40.0 },
+        { "tamborim", atTheEndFade, -any, -40.0 },
+        { "pandeiro1", atTheEndFade, -any, -40.0 },
+        { "pandeiro2", atTheEndFade, -any, -40.0 },
+        { "shaker", atTheEndFade, -any, -40.0 },
+        { "cuica1", atTheEndFade, -any, -40.0 },
+        { "cuica2", atTheEndFade, -any, -40.0 },
+        { "crash", atTheEndFade, -any, -40.0 },
+        { "hh", atTheEndFade, -any, -40.0 },
+        { "agogo1", atTheEndFade, -any, -40.0 },
+        { "agogo2", atTheEndFade, -any, -40.0 },
+        { "cajon1b", atTheEndFade, -any, -40.0 },
     };
 }
 
@@ -749,14 +744,17 @@ class SampleCharacter : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // Each sample under the instrument key a kit stores, so that a key
-        // pointing at another instrument's sample fails its rows.
-        for (const auto& entry : Images::samplesByKey())
+        // Each sample under its file's name; one that cannot be read is
+        // missing, which fails its rows.
+        for (const auto& sample : written::all())
         {
-            const std::string key (entry.key);
-            auto reader = readerFor (entry.sample);
-            played[key] = playAsATrackDoes (*reader, key);
-            stored[key] = asStored (*reader, key);
+            const auto name = written::nameOf (sample);
+
+            if (auto reader = written::readerFor (sample))
+            {
+                played[name] = playAsATrackDoes (*reader, name);
+                stored[name] = asStored (*reader, name);
+            }
         }
 
         for (auto* kit : { &played, &stored })
@@ -784,9 +782,7 @@ TEST_F (SampleCharacter, EverySampleMeasuresLikeItsInstrument)
 
         if (found == kit.end())
         {
-            // Tessivox carries no cajón; every other sample must be there.
-            EXPECT_EQ (std::string (row.sample), "Cajon1");
-            EXPECT_TRUE (ORVANDEL_TESSIVOX);
+            ADD_FAILURE() << row.sample << ".wav is missing or cannot be read";
             continue;
         }
 
@@ -805,7 +801,7 @@ TEST_F (SampleCharacter, EverySampleMeasuresLikeItsInstrument)
 // cuíca's held voice is far louder than an agogô's short ring.
 TEST_F (SampleCharacter, TheKitsHitsAreOfComparableLoudness)
 {
-    ASSERT_EQ ((int) played.size(), Images::sampleCount);
+    ASSERT_EQ (played.size(), samples::allSamples().size());
     double quietest = 1000.0, loudest = -1000.0;
     std::string quietestName, loudestName;
 

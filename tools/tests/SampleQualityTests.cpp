@@ -1,5 +1,4 @@
-#include "Images.h"
-#include "support/Samples.h"
+#include "WrittenSamples.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
@@ -7,18 +6,18 @@
 #include <cmath>
 #include <vector>
 
-using support::Pcm;
+using written::Pcm;
 
 // Coarse checks that catch a broken sample generator: a level far from
 // -1 dBFS, clipping, DC, a click at either end.
 namespace
 {
-std::vector<Pcm> embeddedSamples()
+std::vector<Pcm> writtenSamples()
 {
     std::vector<Pcm> result;
 
-    for (const auto& wav : support::embeddedWavs())
-        result.push_back (support::readPcm (wav));
+    for (const auto& sample : written::all())
+        result.push_back (written::readPcm (sample));
 
     return result;
 }
@@ -36,13 +35,13 @@ int peakOf (const std::vector<int>& channel, size_t from, size_t to)
 class SampleQuality : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { samples = embeddedSamples(); }
+    static void SetUpTestSuite() { samples = writtenSamples(); }
     static inline std::vector<Pcm> samples;
 };
 
 TEST_F (SampleQuality, EverySampleIsDecodable)
 {
-    ASSERT_EQ ((int) samples.size(), Images::sampleCount);
+    ASSERT_EQ (samples.size(), ::samples::allSamples().size()) << "a file for every recipe";
 
     for (const auto& s : samples)
     {
