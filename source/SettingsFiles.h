@@ -55,14 +55,14 @@ struct Opened
 /** Opens the user settings of these properties, their file made safe for
     JUCE's reader first. What interrupted writes left behind goes; a file the
     reader cannot be trusted with is moved aside as "<name>.unreadable" (older
-    ones numbered, never lost), or mended when asked to and only some values
-    are damaged. One that cannot be moved, and anything at its place that is
+    ones numbered, never lost), or, with mendValues, mended when only some
+    values are damaged. One that cannot be moved, and anything at its place that is
     not a regular file, is neither read nor written over: the store opens in
     the stand-in with saving off. Values JUCE could not save again are made
     inert (see makeValuesInert), a copy of the file kept. Adds what the user
     must be told.
 */
-Opened open (juce::ApplicationProperties& properties, const Wording& wording, juce::StringArray& notices, bool keepEntriesThatRead = false);
+Opened open (juce::ApplicationProperties& properties, const Wording& wording, juce::StringArray& notices, bool mendValues = false);
 
 /** Copies a regular file aside as open() moves one: for a file in use. */
 juce::File keepCopyAside (const juce::File& file);
