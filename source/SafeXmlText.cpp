@@ -88,18 +88,6 @@ bool isNameChar (char c)
 
 bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-/** The bytes a character takes in UTF-8. */
-size_t utf8Length (juce::int64 code)
-{
-    if (code < 0x80)
-        return 1;
-
-    if (code < 0x800)
-        return 2;
-
-    return code < 0x10000 ? 3 : 4;
-}
-
 //==============================================================================
 /** A strict reading of XML made for text that may be damaged or hostile. It
     accepts only well-formed documents of a plain kind: an optional byte order
@@ -202,19 +190,9 @@ private:
     /** Moves past the next occurrence of the text; false when there is none. */
     bool skipPast (const char* text)
     {
-        const auto length = std::strlen (text);
-
-        for (auto* q = p; (size_t) (end - q) >= length; ++q)
-        {
-            if (*q == text[0] && std::memcmp (q, text, length) == 0)
-            {
-                p = q + length;
-                return true;
-            }
-        }
-
-        p = end;
-        return false;
+        const auto at = std::string_view (p, (size_t) (end - p)).find (text);
+        p = at == std::string_view::npos ? end : p + at + std::strlen (text);
+        return at != std::string_view::npos;
     }
 
     bool skipSpace()
@@ -357,7 +335,7 @@ private:
     juce::String readContentUpToTag()
     {
         for (; p < end && *p != '<'; ++p)
-            if (*p == '&' && ! isCompleteEscape (p + 1))
+            if (*p == '&' && escapedCharacterLength (p + 1) == 0)
                 return "it contains an '&' that is not a complete escape";
 
         return p == end ? unfinished() : juce::String();
@@ -498,14 +476,10 @@ private:
         return true;
     }
 
-    /** True when the text after an '&' is one of the escapes the reader
-        expands safely: a named one of the five, or the number of a character
-        that exists, ended by ';'.
-    */
-    bool isCompleteEscape (const char* q) const { return escapedCharacterLength (q) > 0; }
-
-    /** For the text after an '&': the bytes of the character that the escape
-        there stands for, or 0 when it is not one the reader expands safely.
+    /** For the text after an '&': the bytes in UTF-8 of the character that
+        the escape there stands for, or 0 when it is not one the reader expands
+        safely (a named one of the five, or the number of a character that
+        exists, ended by ';').
     */
     size_t escapedCharacterLength (const char* q) const
     {
@@ -535,8 +509,12 @@ private:
             code = code * (isHex ? 16 : 10) + digit;
         }
 
-        const auto isCharacter = q < end && numDigits > 0 && code > 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
-        return isCharacter ? utf8Length (code) : 0;
+        if (q >= end || numDigits == 0 || code <= 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return 0;
+
+        return code < 0x80 ? 1 : code < 0x800 ? 2
+                             : code < 0x10000 ? 3
+                                              : 4;
     }
 
     const char* const begin;

@@ -2,6 +2,8 @@
 
 #include "SafeXmlText.h"
 
+#include <regex>
+
 #if ! JUCE_WINDOWS
     #include <sys/stat.h>
     #include <unistd.h>
@@ -16,9 +18,33 @@ constexpr juce::int64 staleTemporaryFileAgeMs = 10000;
 // Less room than this beside a settings file counts as a full disk.
 constexpr juce::int64 nearlyFullBytes = 1024 * 1024;
 
-/** Whether this process may change the file or folder: unlike
-    File::hasWriteAccess, this also holds for root, whom an immutable file or
-    a read-only file system stops as well.
+/** What stands at a path when it is no regular file ("a named pipe (FIFO)"),
+    found without opening it: opening a pipe waits for a writer that never
+    comes, and reading a device may never end. Empty for a regular file or
+    nothing (a link that leads nowhere included: JUCE writes a file there).
+*/
+juce::String whatIsNotAFile (const juce::File& path)
+{
+#if JUCE_WINDOWS
+    return path.isDirectory() ? "a folder" : "";
+#else
+    struct stat info;
+
+    if (path == juce::File() || ::stat (path.getFullPathName().toRawUTF8(), &info) != 0 || S_ISREG (info.st_mode))
+        return {};
+
+    const auto mode = info.st_mode;
+    return S_ISDIR (mode) ? "a folder" : S_ISFIFO (mode)                ? "a named pipe (FIFO)"
+                                     : S_ISCHR (mode) || S_ISBLK (mode) ? "a device"
+                                     : S_ISSOCK (mode)                  ? "a socket"
+                                                                        : "something other than a file";
+#endif
+}
+
+bool isRegularFile (const juce::File& path) { return path.existsAsFile() && whatIsNotAFile (path).isEmpty(); }
+
+/** Unlike File::hasWriteAccess, also false for root, whom an immutable file
+    or a read-only file system stops as well.
 */
 bool mayBeChanged (const juce::File& f)
 {
@@ -29,100 +55,21 @@ bool mayBeChanged (const juce::File& f)
 #endif
 }
 
-juce::File asideName (const juce::File& file)
-{
-    return juce::File (file.getFullPathName() + ".unreadable");
-}
-
-/** Makes room for a new set-aside copy: the newest one is always
-    "<name>.unreadable", older ones are kept under a numbered name.
+/** Moves or copies a file to "<name>.unreadable"; an older one there is kept
+    under a numbered name. Returns where it went, or juce::File().
 */
-bool freeAsideName (const juce::File& aside)
+juce::File putAside (const juce::File& file, bool copy)
 {
-    return ! aside.exists() || aside.moveFileTo (aside.getNonexistentSibling (true));
-}
-} // namespace
-
-//==============================================================================
-SettingsFiles::Entry SettingsFiles::entryAt (const juce::File& path)
-{
-    if (path == juce::File())
-        return Entry::nothing;
-
-#if JUCE_WINDOWS
-    if (path.isDirectory())
-        return Entry::folder;
-
-    return path.existsAsFile() ? Entry::file : Entry::nothing;
-#else
-    struct stat info;
-
-    if (::stat (path.getFullPathName().toRawUTF8(), &info) != 0)
-        return Entry::nothing; // a link that leads nowhere included: JUCE writes a file there
-
-    if (S_ISREG (info.st_mode))
-        return Entry::file;
-    if (S_ISDIR (info.st_mode))
-        return Entry::folder;
-    if (S_ISFIFO (info.st_mode))
-        return Entry::pipe;
-    if (S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode))
-        return Entry::device;
-    if (S_ISSOCK (info.st_mode))
-        return Entry::socket;
-
-    return Entry::other;
-#endif
+    const juce::File aside (file.getFullPathName() + ".unreadable");
+    const auto freed = ! aside.exists() || aside.moveFileTo (aside.getNonexistentSibling (true));
+    return freed && (copy ? file.copyFileTo (aside) : file.moveFileTo (aside)) ? aside : juce::File();
 }
 
-bool SettingsFiles::isLink (const juce::File& path)
+/** Why JUCE's properties reader must not be given a regular file, or an empty
+    string when it may (also when there is none, or it is empty).
+*/
+juce::String whyUnreadable (const juce::File& file)
 {
-#if JUCE_WINDOWS
-    return path.isSymbolicLink();
-#else
-    struct stat info;
-    return path != juce::File() && ::lstat (path.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
-#endif
-}
-
-juce::String SettingsFiles::whyNotAFile (const juce::File& path)
-{
-    const auto what = [] (Entry entry) -> juce::String
-    {
-        switch (entry)
-        {
-            case Entry::nothing:
-            case Entry::file:
-                return {};
-            case Entry::folder:
-                return "a folder";
-            case Entry::pipe:
-                return "a named pipe (FIFO)";
-            case Entry::device:
-                return "a device";
-            case Entry::socket:
-                return "a socket";
-            case Entry::other:
-                break;
-        }
-
-        return "something other than a file";
-    }(entryAt (path));
-
-    if (what.isEmpty())
-        return {};
-
-    return "it is " + juce::String (isLink (path) ? "a link to " : "") + what + ", not a file";
-}
-
-juce::String SettingsFiles::whyUnreadable (const juce::File& file)
-{
-    if (auto notAFile = whyNotAFile (file); notAFile.isNotEmpty())
-        return notAFile;
-
-    if (entryAt (file) != Entry::file)
-        return {};
-
     const auto size = file.getSize();
 
     if (size == 0)
@@ -146,26 +93,21 @@ juce::String SettingsFiles::whyUnreadable (const juce::File& file)
     if (document == nullptr)
         return "it is not a settings file that can be read";
 
-    if (document->getNumChildElements() > maxEntries)
-        return "it holds more than " + juce::String (maxEntries) + " entries, far more than the app ever writes";
+    if (document->getNumChildElements() > SettingsFiles::maxEntries)
+        return "it holds more than " + juce::String (SettingsFiles::maxEntries) + " entries, far more than the app ever writes";
 
     return {};
 }
 
-juce::File SettingsFiles::setAside (const juce::File& file)
+/** For a damaged regular file whose only damage lies in the values of some
+    entries: moves it aside, writes the entries that read in its place and
+    says what was left out. Nothing, leaving the file untouched, for any other.
+*/
+std::optional<SettingsFiles::Mending> keepEntriesThatRead (const juce::File& file)
 {
-    const auto aside = asideName (file);
-    return freeAsideName (aside) && file.moveFileTo (aside) ? aside : juce::File();
-}
-
-std::optional<SettingsFiles::Mending> SettingsFiles::keepEntriesThatRead (const juce::File& file)
-{
-    if (entryAt (file) != Entry::file || file.getSize() > (juce::int64) SafeXmlText::maxBytesToMend || whyUnreadable (file).isEmpty())
-        return std::nullopt;
-
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
+    if (file.getSize() > (juce::int64) SafeXmlText::maxBytesToMend || ! file.loadFileAsData (bytes))
         return std::nullopt;
 
     // JUCE's properties file keeps each entry as <VALUE name="key" val="..."/>.
@@ -174,7 +116,7 @@ std::optional<SettingsFiles::Mending> SettingsFiles::keepEntriesThatRead (const 
     if (! mended || juce::parseXMLIfTagMatches (juce::String::fromUTF8 (mended->text.data(), (int) mended->text.size()), "PROPERTIES") == nullptr)
         return std::nullopt;
 
-    const auto aside = setAside (file);
+    const auto aside = putAside (file, false);
 
     if (aside == juce::File())
         return std::nullopt;
@@ -188,56 +130,84 @@ std::optional<SettingsFiles::Mending> SettingsFiles::keepEntriesThatRead (const 
         return std::nullopt;
     }
 
-    return Mending { mended->keysCut, aside };
+    return SettingsFiles::Mending { mended->keysCut, aside };
+}
+} // namespace
+
+//==============================================================================
+SettingsFiles::Opened SettingsFiles::open (juce::ApplicationProperties& properties, const Wording& wording, juce::StringArray& notices, bool mendValues)
+{
+    auto options = properties.getStorageParameters();
+    Opened opened { options.getDefaultFile(), Opening::asItWas, {}, {} };
+    const auto& file = opened.file;
+    const auto named = wording.file + " " + file.getFullPathName();
+    removeStaleTemporaryFiles (file);
+
+    // Not opened, nor moved: a folder, a pipe or a device is no file of ours.
+    if (const auto notAFile = whatIsNotAFile (file); notAFile.isNotEmpty())
+    {
+        opened.why = "it is " + juce::String (file.isSymbolicLink() ? "a link to " : "") + notAFile + ", not a file";
+        opened.how = Opening::standIn;
+        notices.add (named + " cannot be read: " + opened.why + ". It was left as it is, and the app started " + wording.howStarted + "; "
+                     + wording.notSaved + " are not saved until it is removed or replaced by a file.");
+    }
+    else if (opened.why = whyUnreadable (file); opened.why.isNotEmpty())
+    {
+        // A mended file is judged again as it now is.
+        opened.mending = mendValues ? keepEntriesThatRead (file) : std::nullopt;
+        const auto why = opened.mending ? whyUnreadable (file) : opened.why;
+        const auto aside = why.isEmpty() ? juce::File() : putAside (file, false);
+
+        if (aside != juce::File())
+        {
+            opened.how = Opening::setAside;
+            notices.add (named + " was damaged (" + why + "). It was moved to " + aside.getFileName() + " beside it, and the app started " + wording.howStarted + ".");
+        }
+        else if (why.isNotEmpty())
+        {
+            opened.how = Opening::standIn;
+            notices.add (named + " is damaged (" + why + ") and could not be moved aside; it was left as it is, and " + wording.notSaved + " are not saved until it is fixed.");
+        }
+    }
+
+    if (opened.how == Opening::standIn)
+    {
+        options.folderName = standInFolder().getFullPathName();
+        options.doNotSave = true;
+        properties.setStorageParameters (options);
+    }
+
+    // JUCE reads every value again when it saves the file; one it would hang
+    // on is changed now, and the file as it was is kept.
+    auto* store = properties.getUserSettings();
+    const auto changed = store == nullptr || opened.how == Opening::standIn ? juce::StringArray() : makeValuesInert (*store);
+
+    if (! changed.isEmpty())
+    {
+        const auto copy = keepCopyAside (file);
+        notices.add (named + " held text the app could not save again (in \"" + changed.joinIntoString ("\", \"") + "\"); a '<' in it was replaced."
+                     + (copy != juce::File() ? " The file as it was is kept as " + copy.getFileName() + "." : juce::String()));
+    }
+
+    return opened;
 }
 
 juce::File SettingsFiles::keepCopyAside (const juce::File& file)
 {
-    const auto aside = asideName (file);
-    return entryAt (file) == Entry::file && freeAsideName (aside) && file.copyFileTo (aside) ? aside : juce::File();
+    return isRegularFile (file) ? putAside (file, true) : juce::File();
 }
 
 bool SettingsFiles::isTemporaryFileOf (const juce::String& fileName, const juce::File& settingsFile)
 {
+    // JUCE's TemporaryFile names it prefix + String::toHexString (a random
+    // int); when that name is taken, File::getNonexistentChildFile adds a
+    // number: after "_" when the name ends in a digit, else right after it.
+    static const std::regex hexAndNumber ("[0-9a-f]{0,7}([0-9](_[0-9]+)?|[a-f][0-9]*)");
     const auto prefix = settingsFile.getFileNameWithoutExtension() + "_temp";
     const auto suffix = settingsFile.getFileExtension();
 
-    if (settingsFile == juce::File() || fileName.length() <= prefix.length() + suffix.length()
-        || ! fileName.startsWith (prefix) || ! fileName.endsWith (suffix))
-        return false;
-
-    // JUCE's TemporaryFile names it prefix + String::toHexString (a random
-    // int), and when that name is taken, File::getNonexistentChildFile adds
-    // a number: after "_" when the name ends in a digit, else right after it.
-    const auto body = fileName.substring (prefix.length(), fileName.length() - suffix.length());
-    const auto isHex = [] (juce::juce_wchar c)
-    { return juce::CharacterFunctions::isDigit (c) || (c >= 'a' && c <= 'f'); };
-    const auto allDigits = [] (const juce::String& s)
-    { return s.isNotEmpty() && s.containsOnly ("0123456789"); };
-    constexpr int maxHexDigits = 8;
-
-    int hexDigits = 0;
-
-    while (hexDigits < body.length() && hexDigits < maxHexDigits && isHex (body[hexDigits]))
-        ++hexDigits;
-
-    if (hexDigits == 0)
-        return false;
-
-    // Among hex digits, a number added after a letter cannot be told from more
-    // hex digits: try each split.
-    for (int split = hexDigits; split > 0; --split)
-    {
-        const auto rest = body.substring (split);
-        const auto endsInDigit = juce::CharacterFunctions::isDigit (body[split - 1]);
-
-        if (rest.isEmpty()
-            || (endsInDigit && rest.startsWithChar ('_') && allDigits (rest.substring (1)))
-            || (! endsInDigit && allDigits (rest)))
-            return true;
-    }
-
-    return false;
+    return settingsFile != juce::File() && fileName.startsWith (prefix) && fileName.endsWith (suffix)
+           && std::regex_match (fileName.substring (prefix.length(), fileName.length() - suffix.length()).toStdString(), hexAndNumber);
 }
 
 void SettingsFiles::removeStaleTemporaryFiles (const juce::File& settingsFile)
@@ -252,7 +222,7 @@ void SettingsFiles::removeStaleTemporaryFiles (const juce::File& settingsFile)
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, pattern, juce::File::findFiles))
         if (isTemporaryFileOf (entry.getFile().getFileName(), settingsFile) && entry.getModificationTime() < staleBefore
-            && entryAt (entry.getFile()) == Entry::file && ! isLink (entry.getFile()))
+            && isRegularFile (entry.getFile()) && ! entry.getFile().isSymbolicLink())
             entry.getFile().deleteFile();
 }
 
@@ -266,14 +236,9 @@ SettingsFiles::WriteObstacle SettingsFiles::findWriteObstacle (const juce::File&
     if (file.isDirectory())
         return { Kind::folderInTheWay, {} };
 
-    for (auto folder = file.getParentDirectory(); ! folder.isRoot(); folder = folder.getParentDirectory())
-    {
+    for (auto folder = file.getParentDirectory(); ! folder.isRoot() && ! folder.isDirectory(); folder = folder.getParentDirectory())
         if (folder.existsAsFile())
             return { Kind::fileInTheWay, folder };
-
-        if (folder.isDirectory())
-            break;
-    }
 
     // JUCE writes a new file beside the old one and renames it over that: the
     // folder must take a new file, and the old file must let itself be
@@ -294,33 +259,28 @@ SettingsFiles::WriteObstacle SettingsFiles::findWriteObstacle (const juce::File&
 
 juce::String SettingsFiles::describe (const WriteObstacle& obstacle)
 {
-    using Kind = WriteObstacle::Kind;
-
     switch (obstacle.kind)
     {
-        case Kind::noPlace:
+        case WriteObstacle::Kind::noPlace:
             return "there is no place to keep it";
-        case Kind::folderInTheWay:
+        case WriteObstacle::Kind::folderInTheWay:
             return "a folder of that name is in the way";
-        case Kind::fileInTheWay:
+        case WriteObstacle::Kind::fileInTheWay:
             return obstacle.blocker.getFullPathName() + " is a file, not a folder";
-        case Kind::folderLocked:
+        case WriteObstacle::Kind::folderLocked:
             return "its folder cannot be written to (no permission, or the folder is locked)";
-        case Kind::fileLocked:
+        case WriteObstacle::Kind::fileLocked:
             return "the file itself cannot be changed (it is read-only or locked), although its folder can be written to";
-        case Kind::diskFull:
+        case WriteObstacle::Kind::diskFull:
             return "the disk is full";
-        case Kind::unknown:
+        case WriteObstacle::Kind::unknown:
             break;
     }
 
     return "the system refused the write";
 }
 
-juce::String SettingsFiles::whyNotWritten (const juce::File& file)
-{
-    return describe (findWriteObstacle (file));
-}
+juce::String SettingsFiles::whyNotWritten (const juce::File& file) { return describe (findWriteObstacle (file)); }
 
 juce::StringArray SettingsFiles::makeValuesInert (juce::PropertySet& store)
 {
@@ -329,9 +289,7 @@ juce::StringArray SettingsFiles::makeValuesInert (juce::PropertySet& store)
 
     for (int i = 0; i < all.size(); ++i)
     {
-        const auto& value = all.getAllValues()[i];
-
-        if (const auto inert = SafeXmlText::makeInert (value); inert != value)
+        if (const auto inert = SafeXmlText::makeInert (all.getAllValues()[i]); inert != all.getAllValues()[i])
         {
             store.setValue (all.getAllKeys()[i], inert);
             changed.add (all.getAllKeys()[i]);
@@ -343,59 +301,7 @@ juce::StringArray SettingsFiles::makeValuesInert (juce::PropertySet& store)
 
 juce::File SettingsFiles::standInFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getNonexistentChildFile ("settings-not-opened", {}, false);
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("settings-not-opened", {}, false);
 }
 
-bool SettingsFiles::isStandIn (const juce::PropertiesFile& store)
-{
-    return store.getFile().isAChildOf (standInFolder());
-}
-
-//==============================================================================
-SettingsFiles::Opening SettingsFiles::prepareForOpening (juce::PropertiesFile::Options& options, const Wording& wording, juce::StringArray& notices)
-{
-    const auto file = options.getDefaultFile();
-    removeStaleTemporaryFiles (file);
-
-    // Not opened, nor moved: a folder, a pipe or a device is no file of ours.
-    if (const auto notAFile = whyNotAFile (file); notAFile.isNotEmpty())
-    {
-        notices.add (wording.file + " " + file.getFullPathName() + " cannot be read: " + notAFile + ". It was left as it is, and the app started "
-                     + wording.howStarted + "; " + wording.notSaved + " are not saved until it is removed or replaced by a file.");
-        options.folderName = standInFolder().getFullPathName();
-        options.doNotSave = true;
-        return Opening::standIn;
-    }
-
-    const auto why = whyUnreadable (file);
-
-    if (why.isEmpty())
-        return Opening::asItWas;
-
-    if (const auto aside = setAside (file); aside != juce::File())
-    {
-        notices.add (wording.file + " " + file.getFullPathName() + " was damaged (" + why + "). It was moved to "
-                     + aside.getFileName() + " beside it, and the app started " + wording.howStarted + ".");
-        return Opening::setAside;
-    }
-
-    notices.add (wording.file + " " + file.getFullPathName() + " is damaged (" + why + ") and could not be moved aside; it was left as it is, and "
-                 + wording.notSaved + " are not saved until it is fixed.");
-    options.folderName = standInFolder().getFullPathName();
-    options.doNotSave = true;
-    return Opening::standIn;
-}
-
-void SettingsFiles::disarmValues (juce::PropertySet& store, const juce::File& file, const Wording& wording, juce::StringArray& notices)
-{
-    const auto changed = makeValuesInert (store);
-
-    if (changed.isEmpty())
-        return;
-
-    const auto copy = keepCopyAside (file);
-    notices.add (wording.file + " " + file.getFullPathName() + " held text the app could not save again (in \""
-                 + changed.joinIntoString ("\", \"") + "\"); a '<' in it was replaced."
-                 + (copy != juce::File() ? " The file as it was is kept as " + copy.getFileName() + "." : juce::String()));
-}
+bool SettingsFiles::isStandIn (const juce::PropertiesFile& store) { return store.getFile().isAChildOf (standInFolder()); }

@@ -11,56 +11,32 @@
 */
 namespace SettingsFiles
 {
-/** What stands at a path, found without opening it: opening a named pipe
-    waits for a writer that never comes, and reading a device may never end.
-    A link counts as what it leads to; isLink tells one apart.
-*/
-enum class Entry
-{
-    nothing,
-    file, // a regular file: the only kind that is ever read
-    folder,
-    pipe,
-    device,
-    socket,
-    other
-};
-
-Entry entryAt (const juce::File& path);
-
-/** True when the path itself is a symbolic link. */
-bool isLink (const juce::File& path);
-
-/** For a path where something other than a regular file stands, what it is
-    in plain words ("it is a named pipe (FIFO), not a file"); an empty string
-    when a regular file or nothing is there.
-*/
-juce::String whyNotAFile (const juce::File& path);
-
-/** JUCE's properties file looks each entry up among those read before it,
-    so its reading time grows with the square of their number: far above the
-    412 entries of ten user kits, and read in a small fraction of a second
-    (the benchmark program reads the worst file the check lets through).
+/** JUCE's properties file looks each entry up among those read before it, so
+    its reading time grows with the square of their number: far above the 412
+    entries of ten user kits, and read in a small fraction of a second (the
+    benchmark program reads the worst file the check lets through).
 */
 constexpr int maxEntries = 4096;
 
-/** Why a settings file must not be handed to JUCE's properties reader, or an
-    empty string when it may be: also when there is no file or it is empty.
-    Only a regular file is opened to find out.
-*/
-juce::String whyUnreadable (const juce::File& file);
+/** How the notices about one settings file speak of it. */
+struct Wording
+{
+    juce::String file;       // "The settings file"
+    juce::String howStarted; // how the app started instead: "with its default settings"
+    juce::String notSaved;   // what is not saved while a damaged file stays: "settings"
+};
 
-/** Moves a file aside as "<name>.unreadable", numbering an older one that is
-    already there, so that no set-aside copy is ever lost. Returns where the
-    file went, or juce::File() when it could not be moved.
-*/
-juce::File setAside (const juce::File& file);
+/** What became of a settings file before it was opened. */
+enum class Opening
+{
+    asItWas,  // readable, or missing
+    setAside, // damaged, and moved aside: the store starts empty
+    standIn   // damaged and stuck, or no file: opened in standInFolder(), saving off
+};
 
-/** For a file that whyUnreadable refuses only because the values of some of
-    its entries cannot be read (bytes that are not UTF-8, or a value far too
-    large): moves it aside as setAside does, writes the entries that read in
-    its place and returns the keys of those left out, with where the file as
-    it was went. Nothing, leaving the file untouched, for any other file.
+/** A file damaged only in the values of some entries (bytes that are not
+    UTF-8, a value far too large), with the entries that read written in its
+    place: the keys of those left out, and where the file as it was went.
 */
 struct Mending
 {
@@ -68,25 +44,38 @@ struct Mending
     juce::File aside;
 };
 
-std::optional<Mending> keepEntriesThatRead (const juce::File& file);
+struct Opened
+{
+    juce::File file; // the store's own file, never the stand-in
+    Opening how = Opening::asItWas;
+    juce::String why; // what was wrong with the file as found, or empty
+    std::optional<Mending> mending;
+};
 
-/** Like setAside, but copies: for a file that is still in use. Only a
-    regular file is copied.
+/** Opens the user settings of these properties, their file made safe for
+    JUCE's reader first. What interrupted writes left behind goes; a file the
+    reader cannot be trusted with is moved aside as "<name>.unreadable" (older
+    ones numbered, never lost), or, with mendValues, mended when only some
+    values are damaged. One that cannot be moved, and anything at its place that is
+    not a regular file, is neither read nor written over: the store opens in
+    the stand-in with saving off. Values JUCE could not save again are made
+    inert (see makeValuesInert), a copy of the file kept. Adds what the user
+    must be told.
 */
+Opened open (juce::ApplicationProperties& properties, const Wording& wording, juce::StringArray& notices, bool mendValues = false);
+
+/** Copies a regular file aside as open() moves one: for a file in use. */
 juce::File keepCopyAside (const juce::File& file);
 
 /** True when a file of this name can only be what a write of the settings
     file leaves beside it: JUCE writes "<name>_temp<hex><suffix>" (1 to 8
     lower-case hexadecimal digits, plus a number when that name was taken)
-    and renames it over the file. A user's own file that merely starts alike,
-    such as "<name>_template<suffix>", is not.
+    and renames it over the file. A user's own "<name>_template<suffix>" is not.
 */
 bool isTemporaryFileOf (const juce::String& fileName, const juce::File& settingsFile);
 
-/** Removes what an interrupted write of this file left behind (see
-    isTemporaryFileOf). Only regular files old enough that no running write
-    can own them are removed; a link, a pipe or a device of that name is
-    nothing a write leaves.
+/** Removes the regular files an interrupted write of this file left behind,
+    when old enough that no running write can own them.
 */
 void removeStaleTemporaryFiles (const juce::File& settingsFile);
 
@@ -110,7 +99,6 @@ struct WriteObstacle
     juce::File blocker;
 };
 
-/** Looks at the file and its folders after a write of it failed. */
 WriteObstacle findWriteObstacle (const juce::File& file);
 
 /** The obstacle in words the user can act on. */
@@ -124,44 +112,10 @@ juce::String whyNotWritten (const juce::File& file);
 */
 juce::StringArray makeValuesInert (juce::PropertySet& store);
 
-/** Where a settings store can be opened when its damaged file could not be
-    moved out of the way: a path with nothing to read, which is never written.
+/** Where a store opens in place of a file that must be left as it is: a path
+    with nothing to read, which is never written.
 */
 juce::File standInFolder();
 
-/** True for a store opened in the stand-in folder: nothing is saved to it. */
 bool isStandIn (const juce::PropertiesFile& store);
-
-//==============================================================================
-/** How the notices about one settings file speak of it. */
-struct Wording
-{
-    juce::String file;       // "The settings file"
-    juce::String howStarted; // how the app started instead: "with its default settings"
-    juce::String notSaved;   // what is not saved while a damaged file stays: "settings"
-};
-
-/** What became of a settings file before it was opened. */
-enum class Opening
-{
-    asItWas,  // readable, or missing
-    setAside, // damaged, and moved aside: the store starts empty
-    standIn   // damaged and stuck: the options point at standInFolder, saving off
-};
-
-/** Gets a settings file ready before JUCE's properties reader opens it with
-    these options: removes what interrupted writes left behind and moves a
-    file the reader cannot be trusted with aside. One that cannot be moved,
-    and anything at its place that is not a regular file (a folder, a pipe,
-    a device, a socket), is left as it is, neither read nor written over: the
-    options are changed to a stand-in folder with saving off. Adds what the
-    user must be told.
-*/
-Opening prepareForOpening (juce::PropertiesFile::Options& options, const Wording& wording, juce::StringArray& notices);
-
-/** Makes every value of an opened store one that JUCE can save again (see
-    makeValuesInert), keeping a copy of the file as it was when any changed.
-    Adds what the user must be told.
-*/
-void disarmValues (juce::PropertySet& store, const juce::File& file, const Wording& wording, juce::StringArray& notices);
 } // namespace SettingsFiles

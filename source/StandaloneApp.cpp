@@ -25,22 +25,11 @@ void tell (juce::AudioProcessor* processor, const juce::String& text)
 juce::StringArray prepareWrapperSettings (juce::ApplicationProperties& properties)
 {
     juce::StringArray notices;
-    auto options = properties.getStorageParameters();
-    const auto file = options.getDefaultFile();
-
-    const SettingsFiles::Wording wording { "The settings file", "with its default settings", "settings" };
-
-    if (SettingsFiles::prepareForOpening (options, wording, notices) == SettingsFiles::Opening::standIn)
-        properties.setStorageParameters (options);
-
+    const auto file = SettingsFiles::open (properties, { "The settings file", "with its default settings", "settings" }, notices).file;
     auto* settings = properties.getUserSettings();
 
     if (settings == nullptr)
         return notices;
-
-    // JUCE reads every value again when it saves the file; one it would hang
-    // on is changed now, and the file as it was is kept.
-    SettingsFiles::disarmValues (*settings, file, wording, notices);
 
     // Read through the user settings, as the wrapper reads it: on Linux they
     // fall back to the "common" settings, which JUCE opens on the same file.

@@ -82,22 +82,12 @@ bool StoredText::beginsWithNumber (const juce::String& text)
     return juce::CharacterFunctions::isDigit (*p);
 }
 
-bool StoredText::isTriggerNote (int note)
-{
-    return note >= 0 && note <= 127;
-}
+bool StoredText::isTriggerNote (int note) { return note >= 0 && note <= 127; }
 
 std::optional<int> StoredText::readTriggerNote (const juce::String& text)
 {
-    if (! beginsWithNumber (text))
-        return std::nullopt;
-
-    const auto note = readInteger (text);
-
-    if (! isTriggerNote (note))
-        return std::nullopt;
-
-    return note;
+    const auto note = beginsWithNumber (text) ? readInteger (text) : -1;
+    return isTriggerNote (note) ? std::optional<int> (note) : std::nullopt;
 }
 
 bool StoredText::isUsableParameterValue (const juce::String& text)
@@ -126,10 +116,7 @@ juce::String StoredText::cleanKitName (const juce::String& name)
     return clean;
 }
 
-juce::String StoredText::cutInstrumentKey (const juce::String& key)
-{
-    return key.substring (0, maxInstrumentKeyLength);
-}
+juce::String StoredText::cutInstrumentKey (const juce::String& key) { return key.substring (0, maxInstrumentKeyLength); }
 
 //==============================================================================
 juce::String StoredText::toStoredValue (const juce::String& value)
@@ -144,7 +131,4 @@ juce::String StoredText::toStoredValue (const juce::String& value)
     return value;
 }
 
-juce::String StoredText::fromStoredValue (const juce::String& stored)
-{
-    return stored[0] == storedValueMark ? stored.substring (1) : stored;
-}
+juce::String StoredText::fromStoredValue (const juce::String& stored) { return stored[0] == storedValueMark ? stored.substring (1) : stored; }

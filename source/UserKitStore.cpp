@@ -110,29 +110,19 @@ bool UserKitStore::remove (int slot, const int (&defaultNotes)[Tracks::count])
     // Counted before the kits move down, so a damaged count heals itself.
     const auto numStored = count();
 
-    constexpr int lastSlot = numKits - 1;
-
-    for (int k = slot; k < lastSlot; ++k)
-        names[k] = names[k + 1];
-
-    names[lastSlot] = {};
-    writeNames();
-
-    for (int k = slot; k < lastSlot; ++k)
+    for (int k = slot; k < numKits; ++k)
     {
+        const auto isLast = k == numKits - 1;
+        names[k] = isLast ? juce::String() : names[k + 1];
+
         for (int j = 0; j < Tracks::count; ++j)
         {
-            instruments[k][j] = instruments[k + 1][j];
-            notes[k][j] = notes[k + 1][j];
+            instruments[k][j] = isLast ? juce::String() : instruments[k + 1][j];
+            notes[k][j] = isLast ? defaultNotes[j] : notes[k + 1][j];
         }
     }
 
-    for (int j = 0; j < Tracks::count; ++j)
-    {
-        instruments[lastSlot][j] = {};
-        notes[lastSlot][j] = defaultNotes[j];
-    }
-
+    writeNames();
     writeKits();
     writeCount (numStored - 1);
     return true;
@@ -145,19 +135,12 @@ std::vector<int> UserKitStore::kitsUsing (const juce::StringArray& keys) const
 
     for (int slot = numStored - 1; slot >= 0; --slot)
     {
-        const auto usesKey = [&keys, slot]
-        {
-            if (keys.contains (nameKey (slot)))
-                return true;
+        auto usesKey = keys.contains (nameKey (slot));
 
-            for (int track = 0; track < Tracks::count; ++track)
-                if (keys.contains (instrumentKey (slot, track)) || keys.contains (noteKey (slot, track)))
-                    return true;
+        for (int track = 0; track < Tracks::count; ++track)
+            usesKey = usesKey || keys.contains (instrumentKey (slot, track)) || keys.contains (noteKey (slot, track));
 
-            return false;
-        };
-
-        if (usesKey())
+        if (usesKey)
             slots.push_back (slot);
     }
 
@@ -201,10 +184,7 @@ void UserKitStore::write (const juce::String& key, const juce::String& value)
     store().setValue (key, StoredText::toStoredValue (value));
 }
 
-void UserKitStore::writeCount (int numStored)
-{
-    write (countKey, juce::String (numStored));
-}
+void UserKitStore::writeCount (int numStored) { write (countKey, juce::String (numStored)); }
 
 void UserKitStore::writeNames()
 {

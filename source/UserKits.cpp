@@ -8,37 +8,26 @@
 //==============================================================================
 void MultiOutSynth::openSettingsStore()
 {
-    auto options = SettingsLocation::engineSettingsOptions();
-
     // JUCE reads the file as soon as the store opens: anything it cannot be
-    // trusted with is moved out of its way first, and kept for the user.
-    const auto file = options.getDefaultFile();
-    const SettingsFiles::Wording wording { "Your user kits file", "without those kits", "kits" };
-    juce::StringArray toTell;
-    // A file damaged only in some of its values keeps the entries that read;
+    // trusted with is moved out of its way first, and kept for the user. A
+    // file damaged only in some of its values keeps the entries that read;
     // the kits that lost one are removed below, once the store is open.
-    const auto why = SettingsFiles::whyUnreadable (file);
-    const auto mending = why.isNotEmpty() ? SettingsFiles::keepEntriesThatRead (file) : std::nullopt;
-    const auto opening = SettingsFiles::prepareForOpening (options, wording, toTell);
-
-    settings.setStorageParameters (options);
+    settings.setStorageParameters (SettingsLocation::engineSettingsOptions());
+    juce::StringArray toTell;
+    const auto opened = SettingsFiles::open (settings, { "Your user kits file", "without those kits", "kits" }, toTell, true);
+    const auto& file = opened.file;
     auto* userSettings = settings.getUserSettings();
 
-    // JUCE reads every value again when it saves the store; one it would hang
-    // on is changed now, and the file as it was is kept.
-    if (userSettings != nullptr && opening != SettingsFiles::Opening::standIn)
-        SettingsFiles::disarmValues (*userSettings, file, wording, toTell);
-
-    if (mending && userSettings != nullptr && opening == SettingsFiles::Opening::asItWas)
-        toTell.add (removeKitsThatDidNotRead (*mending, file, why));
+    if (opened.mending && userSettings != nullptr && opened.how == SettingsFiles::Opening::asItWas)
+        toTell.add (removeKitsThatDidNotRead (*opened.mending, file, opened.why));
 
     for (const auto& text : toTell)
         notices.post (text);
 
-    if (opening == SettingsFiles::Opening::standIn)
-        userKits.leftAsItIs (file, why);
+    if (opened.how == SettingsFiles::Opening::standIn)
+        userKits.leftAsItIs (file, opened.why);
 
-    if (userSettings == nullptr || opening == SettingsFiles::Opening::standIn)
+    if (userSettings == nullptr || opened.how == SettingsFiles::Opening::standIn)
         return;
 
     if (! file.existsAsFile())
@@ -46,7 +35,7 @@ void MultiOutSynth::openSettingsStore()
         file.create(); // a failure leaves the store empty, which reads as no user kits
 
         // Write a valid file in place of the one set aside at the next save.
-        if (opening == SettingsFiles::Opening::setAside)
+        if (opened.how == SettingsFiles::Opening::setAside)
             userSettings->setNeedsToBeSaved (true);
     }
     else if (! userSettings->isValidFile())
