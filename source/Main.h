@@ -223,6 +223,34 @@ public:
     */
     void retrieveKit();
 
+    /** What storing or removing a user kit came to, for the editor to show. */
+    struct KitStoreAnswer
+    {
+        /** True when the kit was not stored: ten kits are stored already. */
+        bool storeFull = false;
+
+        /** What the user must be told when the file could not be written,
+            and what that means for the kit; empty when it was written or
+            nothing changed.
+        */
+        juce::String notice;
+    };
+
+    /** Stores the applied kit (instrumentKeys, userNotes) under a name in the
+        first free user-kit slot and writes the file at once. Reads the stored
+        kits first (retrievePop, retrieveKit), so that rewriting every slot
+        keeps each kit stored. With ten kits stored nothing changes.
+    */
+    KitStoreAnswer storeUserKit (const juce::String& name);
+
+    /** Removes the user kit a user-kit menu answer names (item k + 1 for slot
+        k) and writes the file at once: the later kits move down one slot, the
+        last is left empty with the default notes. Reads the stored kits first,
+        as storeUserKit does. An answer that names no stored kit changes
+        nothing. The applied kit stays as it is.
+    */
+    KitStoreAnswer removeUserKit (int menuItem);
+
     //==============================================================================
     // Members, in construction order. All public: the editor reaches them
     // directly. Per-track arrays hold track k at element k - 1.

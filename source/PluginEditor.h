@@ -175,10 +175,9 @@ public:
     /** "Save Kit": an empty name editor, "Save" and "Cancel" (naming). */
     void beginSaveKit();
 
-    /** "Save": stores the applied kit (instrumentKeys, userNotes) under the
-        typed name in the first free user-kit slot and writes the file; back
-        to normal. With ten kits stored nothing is saved, the name editor says
-        so, and the column stays naming.
+    /** "Save": the engine stores the applied kit under the typed name
+        (storeUserKit); back to normal. With ten kits stored nothing is saved,
+        the name editor says so, and the column stays naming.
     */
     void saveUserKit();
 
@@ -196,8 +195,8 @@ public:
     */
     void loadUserKit();
 
-    /** "Delete": with any kit stored, the user-kit menu (userKitChoice); a
-        stored kit chosen is removed and the file written. Then "Delete?" and
+    /** "Delete": with any kit stored, the user-kit menu (userKitChoice); the
+        engine removes the kit chosen (removeUserKit). Then "Delete?" and
         "Cancel" (delete prompt).
     */
     void deleteUserKit();
