@@ -44,32 +44,25 @@ public:
     using StripPart = EditorLayout::StripPart;
     static constexpr int numStripParts = EditorLayout::numStripParts;
 
-    /** How a family of strip controls looks and starts. */
-    enum class StripStyle
-    {
-        volume,
-        pitch,
-        pan,
-        filter,
-        reverb,
-        mute,
-        effects,
-        filterOrReverbOn,
-        instrumentButton,
-        noteButton
-    };
+    /** How a family of knobs or faders looks, and how a family of switches
+        looks and starts; the values live with the strip's code.
+    */
+    struct StripKnobLook;
+    struct StripToggleLook;
 
     /** One family of the track strip: a control for every track, all in one
         place of the layout. A knob or switch is bound to the parameter family
-        whose ID word it names and writes that family's value field; an
-        instrument or note button belongs to the processor and has neither.
+        whose ID word it names (the parameter table's own word), writes that
+        family's value field and carries its look; an instrument or note button
+        belongs to the processor and has none of these.
         Exactly one of the three control arrays is set.
     */
     struct StripFamily
     {
         StripPart part;
         const char* idWord;
-        StripStyle style;
+        const StripKnobLook* knobLook;
+        const StripToggleLook* toggleLook;
         juce::Slider (NewProject2AudioProcessorEditor::*knobs)[numTracks];
         juce::TextButton (NewProject2AudioProcessorEditor::*toggles)[numTracks];
         juce::TextButton (MultiOutSynth::*processorButtons)[numTracks];
