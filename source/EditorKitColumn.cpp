@@ -135,7 +135,9 @@ void NewProject2AudioProcessorEditor::saveUserKit()
 
 void NewProject2AudioProcessorEditor::loadFactoryKit()
 {
-    processorRef.applyFactoryKit (processorRef.showMenu (processorRef.factoryKitMenu));
+    auto& synth = processorRef;
+    synth.factoryKitChoice = synth.showMenu (synth.factoryKitMenu);
+    synth.applyFactoryKit (synth.factoryKitChoice);
 }
 
 void NewProject2AudioProcessorEditor::loadUserKit()

@@ -310,7 +310,7 @@ void NewProject2AudioProcessorEditor::layOutStrips()
 
 juce::Component& NewProject2AudioProcessorEditor::stripControl (StripPart part, int track)
 {
-    jassert (track >= 1 && track <= numTracks);
+    jassert (Tracks::isTrack (track));
     const auto index = (size_t) juce::jlimit (1, numTracks, track) - 1;
     const auto& family = familyOf (part);
 

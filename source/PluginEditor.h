@@ -163,7 +163,7 @@ public:
 
     //==============================================================================
     // Kit column handlers. The column is in one of three states (KitColumnState);
-    // each handler moves it to the next.
+    // a handler that moves it says to which.
 
     /** "Save Kit": an empty name editor, "Save" and "Cancel" (naming). */
     void beginSaveKit();
@@ -177,7 +177,7 @@ public:
     /** "Cancel": back to normal. */
     void cancelKitEdit();
 
-    /** "Factory Kit": the factory-kit menu; its first kit sets instrumentKeys
+    /** "Factory Kit": the factory-kit menu (factoryKitChoice); its first kit sets instrumentKeys
         and the kit name. Either way the kit is applied again (trackPlay).
     */
     void loadFactoryKit();

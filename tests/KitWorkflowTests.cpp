@@ -564,6 +564,7 @@ TEST_F (KitWorkflowTest, TheSlowSambaFactoryKitSetsTheKeysTheAppStartsWithAndNot
 
     EXPECT_EQ (menus.lastMenu(), &synth().factoryKitMenu);
     EXPECT_EQ (menus.lastTexts()[0], "SlowSamba");
+    EXPECT_EQ (synth().factoryKitChoice, 1) << "the answer is kept, as the user-kit menu's is";
     EXPECT_EQ (synth().kitNameLabel.getText(), "Slow Samba");
 
     for (int j = 0; j < MultiOutSynth::numTracks; ++j)
@@ -586,6 +587,7 @@ TEST_F (KitWorkflowTest, AFactoryKitWithoutContentsOrADismissedMenuOnlyRebuildsT
 
         clickWithMenuAnswer (editor().factoryKitButton, result);
 
+        EXPECT_EQ (synth().factoryKitChoice, result);
         EXPECT_EQ (synth().kitNameLabel.getText(), "Before");
 
         for (int j = 0; j < MultiOutSynth::numTracks; ++j)
