@@ -1,7 +1,7 @@
 // The kit column: the factory kit, and saving, loading and deleting the user
-// kits. Each handler shows its menu and hands the answer to the engine's kit
-// operation, then shows what came of it. The column is always in one of three
-// states (normal, naming, delete prompt), shown by showKitColumn.
+// kits. Each handler hands what the user chose from a menu or typed to the
+// engine's kit operation, then shows what came of it. The column is always in
+// one of three states (normal, naming, delete prompt), shown by showKitColumn.
 #include "PluginEditor.h"
 
 #include "StoredText.h"

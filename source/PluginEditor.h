@@ -114,12 +114,6 @@ public:
         engine's openFileMenu. Each calls chooseInstrument (N).
     */
     void chooseInstrument (int track);
-
-    /** Note button handlers: show the note menu for track N and hand the note
-        chosen ("Default": the track's default note) to the engine's changenote
-        through noteTrack and pendingNote. Each calls chooseNote (N).
-    */
-    void chooseNote (int track);
     void chooseInstrument1();
     void chooseInstrument2();
     void chooseInstrument3();
@@ -140,6 +134,12 @@ public:
     void chooseInstrument18();
     void chooseInstrument19();
     void chooseInstrument20();
+
+    /** Note button handlers: show the note menu for track N and hand the note
+        chosen ("Default": the track's default note) to the engine's changenote
+        through noteTrack and pendingNote. Each calls chooseNote (N).
+    */
+    void chooseNote (int track);
     void chooseNote1();
     void chooseNote2();
     void chooseNote3();
