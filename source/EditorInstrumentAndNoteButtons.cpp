@@ -115,7 +115,7 @@ void NewProject2AudioProcessorEditor::chooseNote (int track)
 
     const auto item = p.showMenu (p.noteMenu);
 
-    if (item == NoteMenu::defaultItem && track >= 1 && track <= numTracks)
+    if (item == NoteMenu::defaultItem && Tracks::isTrack (track))
         p.pendingNote = p.defaultNotes[track - 1];
     else if (NoteMenu::isNoteItem (item))
         p.pendingNote = NoteMenu::noteForItem (item);

@@ -1,6 +1,7 @@
 // The kit column: the factory kit, and saving, loading and deleting the user
-// kits through the engine's user-kit store. The column is always in one of
-// three states (normal, naming, delete prompt), shown by showKitColumn.
+// kits. Each handler hands what the user chose from a menu or typed to the
+// engine's kit operation, then shows what came of it. The column is always in
+// one of three states (normal, naming, delete prompt), shown by showKitColumn.
 #include "PluginEditor.h"
 
 #include "StoredText.h"
@@ -49,19 +50,10 @@ struct KitNameFilter : public juce::TextEditor::InputFilter
 
 const juce::String storeFullHint ("Ten kits stored: delete one first");
 
-void reloadUserKits (MultiOutSynth& synth)
+void tell (MultiOutSynth& synth, const MultiOutSynth::KitStoreAnswer& answer)
 {
-    synth.retrievePop();
-    synth.retrieveKit();
-}
-
-/** Writes the kit store now, so that a kit saved or deleted is on disk when
-    its handler returns, and tells the user when it cannot be.
-*/
-void writeKitStore (MultiOutSynth& synth, const juce::String& whatFailed, const juce::String& consequence)
-{
-    if (const auto whyNot = synth.userKits.save(); whyNot.isNotEmpty())
-        synth.notices.post (whatFailed + ": " + whyNot + ". " + consequence + "; the file keeps what it held before.");
+    if (answer.notice.isNotEmpty())
+        synth.notices.post (answer.notice);
 }
 } // namespace
 
@@ -126,35 +118,33 @@ void NewProject2AudioProcessorEditor::closeDeletePrompt() { showKitColumn (KitCo
 void NewProject2AudioProcessorEditor::saveUserKit()
 {
     auto& synth = processorRef;
+    const auto answer = synth.storeUserKit (synth.kitNameEditor.getText());
 
-    // Read the store first, so rewriting all ten slots keeps every stored kit.
-    reloadUserKits (synth);
-
-    const auto slot = synth.userKits.add (synth.kitNameEditor.getText(), synth.instrumentKeys, synth.userNotes);
-
-    if (! slot.has_value())
+    if (answer.storeFull)
     {
-        // No free slot: keep the ten kits, and stay in the naming state so the
-        // user can cancel, delete one and come back.
+        // Stay in the naming state, so the user can cancel, delete one and come back.
         auto& nameEditor = synth.kitNameEditor;
         nameEditor.setTextToShowWhenEmpty (storeFullHint, juce::Colours::grey);
         nameEditor.clear();
         return;
     }
 
-    writeKitStore (synth, "The kit \"" + synth.userKitNames[*slot] + "\" could not be saved", "It can be loaded until you quit");
+    tell (synth, answer);
     showKitColumn (KitColumnState::normal);
 }
 
 void NewProject2AudioProcessorEditor::loadFactoryKit()
 {
-    processorRef.applyFactoryKit (processorRef.showMenu (processorRef.factoryKitMenu));
+    auto& synth = processorRef;
+    synth.factoryKitChoice = synth.showMenu (synth.factoryKitMenu);
+    synth.applyFactoryKit (synth.factoryKitChoice);
 }
 
 void NewProject2AudioProcessorEditor::loadUserKit()
 {
     auto& synth = processorRef;
-    reloadUserKits (synth);
+    synth.retrievePop();
+    synth.retrieveKit();
 
     synth.userKitChoice = synth.showMenu (synth.userKitMenu);
     synth.applyUserKit (synth.userKitChoice);
@@ -171,11 +161,7 @@ void NewProject2AudioProcessorEditor::deleteUserKit()
     synth.retrieveKit();
 
     synth.userKitChoice = synth.showMenu (synth.userKitMenu);
-    const auto slot = synth.userKitChoice - 1;
-    const auto name = synth.userKits.holdsKit (slot) ? synth.userKitNames[slot] : juce::String();
-
-    if (synth.userKits.remove (slot, synth.defaultNotes))
-        writeKitStore (synth, "The kit \"" + name + "\" could not be deleted from disk", "It will be back at the next start");
+    tell (synth, synth.removeUserKit (synth.userKitChoice));
 
     showKitColumn (KitColumnState::deletePrompt);
 }

@@ -75,9 +75,9 @@ void NewProject2AudioProcessorEditor::layOutPadsAndLabels()
 //==============================================================================
 void NewProject2AudioProcessorEditor::selectTrack (int track)
 {
-    jassert (track >= 1 && track <= numTracks);
+    jassert (Tracks::isTrack (track));
 
-    if (track < 1 || track > numTracks)
+    if (! Tracks::isTrack (track))
         return;
 
     processorRef.playTrack (track);

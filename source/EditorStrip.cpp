@@ -3,6 +3,32 @@
 // that write every control's value into its parameter's field.
 #include "PluginEditor.h"
 
+struct NewProject2AudioProcessorEditor::StripKnobLook
+{
+    /** What a slider's value popup appends to the value's text. */
+    enum class Popup
+    {
+        none,
+        masterVolume, // " Volume ", with its trailing blank
+        trackVolume   // " Volume", then the track number from track 2 on
+    };
+
+    juce::Slider::SliderStyle style;
+    double skewMidPoint; // 0 for a linear knob
+    juce::Colour thumbColour;
+    Popup popup;
+};
+
+struct NewProject2AudioProcessorEditor::StripToggleLook
+{
+    juce::Colour onColour;
+    bool outlined; // transparent fill with a white outline while off
+
+    // How the starting state is set: before the editor listens, so only the
+    // binding hears of it; mute's is shown without telling anyone.
+    juce::NotificationType startNotification;
+};
+
 namespace
 {
 using Editor = NewProject2AudioProcessorEditor;
@@ -21,21 +47,8 @@ constexpr KnobRange masterKnobRange { PluginParameters::levelRange.start, Plugin
 /** Track 1's reverb knob reaches only a third of its parameter's range. */
 constexpr KnobRange firstTrackReverbKnobRange { PluginParameters::revRange.start, 0.1, PluginParameters::revRange.interval };
 
-/** What a slider's value popup appends to the value's text. */
-enum class PopupSuffix
-{
-    none,
-    masterVolume, // " Volume ", with its trailing blank
-    trackVolume   // " Volume", then the track number from track 2 on
-};
-
-struct SliderStyle
-{
-    juce::Slider::SliderStyle style;
-    double skewMidPoint; // 0 for a linear knob
-    juce::Colour thumbColour;
-    PopupSuffix popup;
-};
+using SliderStyle = Editor::StripKnobLook;
+using PopupSuffix = SliderStyle::Popup;
 
 const SliderStyle levelStyle { juce::Slider::RotaryVerticalDrag, 0.0, juce::Colours::blueviolet, PopupSuffix::masterVolume };
 const SliderStyle volumeStyle { juce::Slider::LinearVertical, 0.0, juce::Colours::blueviolet, PopupSuffix::trackVolume };
@@ -62,15 +75,7 @@ juce::String popupSuffixFor (PopupSuffix suffix, int track)
 //==============================================================================
 // Switches
 
-struct ToggleStyle
-{
-    juce::Colour onColour;
-    bool outlined; // transparent fill with a white outline while off
-
-    // How the starting state is set: before the editor listens, so only the
-    // binding hears of it; mute's is shown without telling anyone.
-    juce::NotificationType startNotification;
-};
+using ToggleStyle = Editor::StripToggleLook;
 
 const ToggleStyle muteStyle { juce::Colours::red, true, juce::dontSendNotification };
 const ToggleStyle effectsStyle { juce::Colours::limegreen, true, juce::sendNotification };
@@ -90,50 +95,80 @@ void styleToggle (juce::TextButton& toggle, const ToggleStyle& entry)
 }
 
 //==============================================================================
-// The strip's families, in the order their controls are added.
+// The strip's families, in the order their controls are added. A knob's or
+// switch's ID word is the parameter table's, read through the field's prefix.
 using Family = Editor::StripFamily;
-using Style = Editor::StripStyle;
 
-constexpr Family knob (StripPart part, const char* idWord, Style style, juce::Slider (Editor::*knobs)[numTracks],
+constexpr Family knob (StripPart part, const char* idWord, const SliderStyle& look, juce::Slider (Editor::*knobs)[numTracks],
                        const KnobRange& range, RelaxedAtomic<float> (PluginParameters::*field)[numTracks])
 {
-    return { part, idWord, style, knobs, nullptr, nullptr, &range, field, nullptr, nullptr };
+    return { part, idWord, &look, nullptr, knobs, nullptr, nullptr, &range, field, nullptr, nullptr };
 }
 
-constexpr Family knob (StripPart part, const char* idWord, Style style, juce::Slider (Editor::*knobs)[numTracks],
+constexpr Family knob (StripPart part, const char* idWord, const SliderStyle& look, juce::Slider (Editor::*knobs)[numTracks],
                        const KnobRange& range, RelaxedAtomic<int> (PluginParameters::*field)[numTracks])
 {
-    return { part, idWord, style, knobs, nullptr, nullptr, &range, nullptr, field, nullptr };
+    return { part, idWord, &look, nullptr, knobs, nullptr, nullptr, &range, nullptr, field, nullptr };
 }
 
-constexpr Family toggle (StripPart part, const char* idWord, Style style, juce::TextButton (Editor::*toggles)[numTracks],
+constexpr Family toggle (StripPart part, const char* idWord, const ToggleStyle& look, juce::TextButton (Editor::*toggles)[numTracks],
                          RelaxedAtomic<bool> (PluginParameters::*field)[numTracks])
 {
-    return { part, idWord, style, nullptr, toggles, nullptr, nullptr, nullptr, nullptr, field };
+    return { part, idWord, nullptr, &look, nullptr, toggles, nullptr, nullptr, nullptr, nullptr, field };
 }
 
-constexpr Family processorButton (StripPart part, Style style, juce::TextButton (MultiOutSynth::*buttons)[numTracks])
+constexpr Family processorButton (StripPart part, juce::TextButton (MultiOutSynth::*buttons)[numTracks])
 {
-    return { part, nullptr, style, nullptr, nullptr, buttons, nullptr, nullptr, nullptr, nullptr };
+    return { part, nullptr, nullptr, nullptr, nullptr, nullptr, buttons, nullptr, nullptr, nullptr, nullptr };
 }
 
 using P = PluginParameters;
 
+// clang-format off
+#define ORVANDEL_KNOB(part, prefix, look, knobs) knob (StripPart::part, P::prefix##IdWord, look, &Editor::knobs, P::prefix##Range, &P::prefix)
+#define ORVANDEL_TOGGLE(part, prefix, look, toggles) toggle (StripPart::part, P::prefix##IdWord, look, &Editor::toggles, &P::prefix)
+// clang-format on
+
 constexpr std::array<Family, Editor::numStripParts> families { {
-    knob (StripPart::pitch, "pitch", Style::pitch, &Editor::pitchSliders, P::pitRange, &P::pit),
-    knob (StripPart::pan, "pan", Style::pan, &Editor::panSliders, P::pannRange, &P::pann),
-    knob (StripPart::highPass, "high", Style::filter, &Editor::highSliders, P::highRange, &P::high),
-    knob (StripPart::lowPass, "notch", Style::filter, &Editor::notchSliders, P::notchRange, &P::notch),
-    knob (StripPart::reverb, "rev", Style::reverb, &Editor::revSliders, P::revRange, &P::rev),
-    knob (StripPart::volume, "vol", Style::volume, &Editor::volumeSliders, P::volRange, &P::vol),
-    processorButton (StripPart::instrumentButton, Style::instrumentButton, &MultiOutSynth::instrumentButtons),
-    toggle (StripPart::mute, "ismu", Style::mute, &Editor::muteButtons, &P::ismu),
-    toggle (StripPart::effects, "ef", Style::effects, &Editor::fxButtons, &P::eff),
-    toggle (StripPart::highPassOn, "hpf", Style::filterOrReverbOn, &Editor::hpfButtons, &P::isHi),
-    toggle (StripPart::lowPassOn, "lpf", Style::filterOrReverbOn, &Editor::lpfButtons, &P::isNo),
-    toggle (StripPart::reverbOn, "revon", Style::filterOrReverbOn, &Editor::revOnButtons, &P::isRev),
-    processorButton (StripPart::noteButton, Style::noteButton, &MultiOutSynth::noteButtons),
+    ORVANDEL_KNOB (pitch, pit, pitchStyle, pitchSliders),
+    ORVANDEL_KNOB (pan, pann, panStyle, panSliders),
+    ORVANDEL_KNOB (highPass, high, filterStyle, highSliders),
+    ORVANDEL_KNOB (lowPass, notch, filterStyle, notchSliders),
+    ORVANDEL_KNOB (reverb, rev, revStyle, revSliders),
+    ORVANDEL_KNOB (volume, vol, volumeStyle, volumeSliders),
+    processorButton (StripPart::instrumentButton, &MultiOutSynth::instrumentButtons),
+    ORVANDEL_TOGGLE (mute, ismu, muteStyle, muteButtons),
+    ORVANDEL_TOGGLE (effects, eff, effectsStyle, fxButtons),
+    ORVANDEL_TOGGLE (highPassOn, isHi, filterOrReverbOnStyle, hpfButtons),
+    ORVANDEL_TOGGLE (lowPassOn, isNo, filterOrReverbOnStyle, lpfButtons),
+    ORVANDEL_TOGGLE (reverbOn, isRev, filterOrReverbOnStyle, revOnButtons),
+    processorButton (StripPart::noteButton, &MultiOutSynth::noteButtons),
 } };
+
+#undef ORVANDEL_KNOB
+#undef ORVANDEL_TOGGLE
+
+/** True when each strip part (the layout's, counted from 0) has one row, no
+    more and no fewer: a part without a row would have no controls, and the
+    array's spare element would stand in as a second volume row.
+*/
+constexpr bool everyStripPartHasOneRow()
+{
+    for (int part = 0; part < Editor::numStripParts; ++part)
+    {
+        int rows = 0;
+
+        for (const auto& family : families)
+            rows += (int) family.part == part ? 1 : 0;
+
+        if (rows != 1)
+            return false;
+    }
+
+    return true;
+}
+
+static_assert (everyStripPartHasOneRow(), "every strip part needs exactly one row in the strip table");
 
 const Family& familyOf (StripPart part)
 {
@@ -143,32 +178,6 @@ const Family& familyOf (StripPart part)
 
     jassertfalse;
     return families.front();
-}
-
-const SliderStyle& sliderStyleFor (Style style)
-{
-    if (style == Style::volume)
-        return volumeStyle;
-    if (style == Style::pitch)
-        return pitchStyle;
-    if (style == Style::pan)
-        return panStyle;
-    if (style == Style::filter)
-        return filterStyle;
-
-    jassert (style == Style::reverb);
-    return revStyle;
-}
-
-const ToggleStyle& toggleStyleFor (Style style)
-{
-    if (style == Style::mute)
-        return muteStyle;
-    if (style == Style::effects)
-        return effectsStyle;
-
-    jassert (style == Style::filterOrReverbOn);
-    return filterOrReverbOnStyle;
 }
 
 const KnobRange& knobRangeFor (const Family& family, int track)
@@ -233,7 +242,7 @@ void NewProject2AudioProcessorEditor::addSliders()
                                   family.wholeField != nullptr ? &(parameters.*family.wholeField)[i] : nullptr };
         const auto startValue = field.real != nullptr ? (double) field.real->load() : (double) field.whole->load();
 
-        addSlider (slider, sliderStyleFor (family.style), knobRangeFor (family, track), track, startValue);
+        addSlider (slider, *family.knobLook, knobRangeFor (family, track), track, startValue);
         listenTo (slider, field);
         hideUnlessFirst (slider, track);
     };
@@ -252,7 +261,7 @@ void NewProject2AudioProcessorEditor::addSliders()
 
         // A track's two filter knobs are added together.
         const auto next = std::next (family);
-        const auto withNext = family->style == StripStyle::filter && next != families.end() && next->style == StripStyle::filter;
+        const auto withNext = family->knobLook == &filterStyle && next != families.end() && next->knobLook == &filterStyle;
 
         for (int track = 1; track <= numTracks; ++track)
         {
@@ -274,7 +283,7 @@ void NewProject2AudioProcessorEditor::addStripToggles()
         if (family.toggles == nullptr)
             continue;
 
-        const auto& style = toggleStyleFor (family.style);
+        const auto& style = *family.toggleLook;
 
         for (int track = 1; track <= numTracks; ++track)
         {
@@ -301,7 +310,7 @@ void NewProject2AudioProcessorEditor::layOutStrips()
 
 juce::Component& NewProject2AudioProcessorEditor::stripControl (StripPart part, int track)
 {
-    jassert (track >= 1 && track <= numTracks);
+    jassert (Tracks::isTrack (track));
     const auto index = (size_t) juce::jlimit (1, numTracks, track) - 1;
     const auto& family = familyOf (part);
 

@@ -55,7 +55,7 @@ MultiOutSynth::MultiOutSynth()
     {
         pitchListeners[index].owner = this;
         pitchListeners[index].index = index;
-        valueTreeState.addParameterListener ("pitch" + juce::String (index + 1), &pitchListeners[index]);
+        valueTreeState.addParameterListener (PluginParameters::pitIdWord + juce::String (index + 1), &pitchListeners[index]);
     }
 
     // Only now that the parameters exist does the new tree get one "PARAM"

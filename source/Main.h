@@ -125,7 +125,7 @@ public:
     void trackPlay();
 
     /** What a pad does to its track (1 to 20): rebuilds the track's sound
-        when its pitch moved since the sound was built (updateReader, then
+        when its pitch moved since the sound was built (updateReader, which
         records the pitch in appliedPitch), then queues the track's trigger
         note on keyboardState at the track's volume.
     */
@@ -223,6 +223,34 @@ public:
     */
     void retrieveKit();
 
+    /** What storing or removing a user kit came to, for the editor to show. */
+    struct KitStoreAnswer
+    {
+        /** True when the kit was not stored: ten kits are stored already. */
+        bool storeFull = false;
+
+        /** What the user must be told when the file could not be written,
+            and what that means for the kit; empty when it was written or
+            nothing changed.
+        */
+        juce::String notice;
+    };
+
+    /** Stores the applied kit (instrumentKeys, userNotes) under a name in the
+        first free user-kit slot and writes the file at once. Reads the stored
+        kits first (retrievePop, retrieveKit), so that rewriting every slot
+        keeps each kit stored. With ten kits stored nothing changes.
+    */
+    KitStoreAnswer storeUserKit (const juce::String& name);
+
+    /** Removes the user kit a user-kit menu answer names (item k + 1 for slot
+        k) and writes the file at once: the later kits move down one slot, the
+        last is left empty with the default notes. Reads the stored kits first,
+        as storeUserKit does. An answer that names no stored kit changes
+        nothing. The applied kit stays as it is.
+    */
+    KitStoreAnswer removeUserKit (int menuItem);
+
     //==============================================================================
     // Members, in construction order. All public: the editor reaches them
     // directly. Per-track arrays hold track k at element k - 1.
@@ -233,7 +261,7 @@ public:
     /** The track (1 to 20) whose strip a pad click last showed. Message thread. */
     int selectedTrack = 1;
 
-    /** Not used: the factory-kit handler acts on the menu's answer at once. */
+    /** The factory-kit menu's last answer. Message thread. */
     int factoryKitChoice = 0;
 
     /** The trigger note in effect per track. Written by rebuilds (message
@@ -252,11 +280,12 @@ public:
     /** The names of notes 36 to 83, "C1" to "B5". Set by the constructor; message thread. */
     juce::String noteNames[numNoteNames];
 
-    /** The pitch each track's sound was last built with. Written by rebuilds
-        (updateReader on the message thread, the audio thread's fallback for a
-        pitch change) and by playTrack; read by both threads. The pitch field
-        it is compared with, parameters.pit, is written by its parameter's
-        listener, the editor's pitch knobs and a rebuild for a pitch change.
+    /** The pitch each track's sound was last built with. Written only by the
+        rebuilds, with the pitch they built (updateReader on the message
+        thread, the audio thread's fallback for a pitch change); read by both
+        threads. The pitch field it is compared with, parameters.pit, is
+        written by its parameter's listener, the editor's pitch knobs and a
+        rebuild for a pitch change.
     */
     RelaxedAtomic<int> appliedPitch[numTracks];
 
@@ -305,7 +334,9 @@ public:
     /** The instrument buttons, showing each track's instrument key. Message thread. */
     juce::TextButton instrumentButtons[numTracks];
 
-    /** The names of the ten user-kit slots, likewise. Message thread. */
+    /** The names of the ten user-kit slots: the copy userKits reads and
+        writes, named by the user-kit menu. Message thread.
+    */
     juce::String userKitNames[numUserKits];
 
     /** Where the user types the name of a kit to save. Message thread. */

@@ -168,7 +168,6 @@ constexpr InstrumentChoice instrumentChoices[] = {
     { 77, "Agogo1" },
     { 78, "Agogo2" }
 };
-bool isTrack (int track) { return track >= 1 && track <= MultiOutSynth::numTracks; }
 } // namespace
 
 //==============================================================================
@@ -241,7 +240,7 @@ void MultiOutSynth::openFileMenu()
 
     const auto* sample = findSampleForKey (key);
 
-    if (sample == nullptr || ! isTrack (instrumentTrack))
+    if (sample == nullptr || ! Tracks::isTrack (instrumentTrack))
         return;
 
     const auto track = instrumentTrack;
@@ -254,7 +253,7 @@ void MultiOutSynth::openFileMenu()
 
 void MultiOutSynth::changenote()
 {
-    if (! isTrack (noteTrack) || ! StoredText::isTriggerNote (pendingNote))
+    if (! Tracks::isTrack (noteTrack) || ! StoredText::isTriggerNote (pendingNote))
         return;
 
     const auto track = noteTrack;

@@ -182,15 +182,16 @@ void NewProject2AudioProcessorEditor::stopListening()
     for (int i = 0; i < numTracks; ++i)
     {
         stopHearing (p.padButtons[(size_t) i]);
-        stopHearing (p.instrumentButtons[i]);
-        stopHearing (p.noteButtons[i]);
 
-        for (auto* toggle : { &muteButtons[i], &fxButtons[i], &hpfButtons[i], &lpfButtons[i], &revOnButtons[i] })
-            stopHearing (*toggle);
-
-        for (auto* slider : { &volumeSliders[i], &pitchSliders[i], &panSliders[i],
-                              &highSliders[i], &notchSliders[i], &revSliders[i] })
-            slider->removeListener (this);
+        for (const auto& family : stripFamilies())
+        {
+            if (family.knobs != nullptr)
+                (this->*family.knobs)[i].removeListener (this);
+            else if (family.toggles != nullptr)
+                stopHearing ((this->*family.toggles)[i]);
+            else
+                stopHearing ((p.*family.processorButtons)[i]);
+        }
     }
 
     for (const auto& entry : EditorLayout::kitButtons())
@@ -208,8 +209,10 @@ void NewProject2AudioProcessorEditor::releaseProcessorWidgets()
     for (int i = 0; i < numTracks; ++i)
     {
         p.padButtons[(size_t) i].onClick = nullptr;
-        p.instrumentButtons[i].onClick = nullptr;
-        p.noteButtons[i].onClick = nullptr;
+
+        for (const auto& family : stripFamilies())
+            if (family.processorButtons != nullptr)
+                (p.*family.processorButtons)[i].onClick = nullptr;
     }
 }
 

@@ -44,32 +44,25 @@ public:
     using StripPart = EditorLayout::StripPart;
     static constexpr int numStripParts = EditorLayout::numStripParts;
 
-    /** How a family of strip controls looks and starts. */
-    enum class StripStyle
-    {
-        volume,
-        pitch,
-        pan,
-        filter,
-        reverb,
-        mute,
-        effects,
-        filterOrReverbOn,
-        instrumentButton,
-        noteButton
-    };
+    /** How a family of knobs or faders looks, and how a family of switches
+        looks and starts; the values live with the strip's code.
+    */
+    struct StripKnobLook;
+    struct StripToggleLook;
 
     /** One family of the track strip: a control for every track, all in one
         place of the layout. A knob or switch is bound to the parameter family
-        whose ID word it names and writes that family's value field; an
-        instrument or note button belongs to the processor and has neither.
+        whose ID word it names (the parameter table's own word), writes that
+        family's value field and carries its look; an instrument or note button
+        belongs to the processor and has none of these.
         Exactly one of the three control arrays is set.
     */
     struct StripFamily
     {
         StripPart part;
         const char* idWord;
-        StripStyle style;
+        const StripKnobLook* knobLook;
+        const StripToggleLook* toggleLook;
         juce::Slider (NewProject2AudioProcessorEditor::*knobs)[numTracks];
         juce::TextButton (NewProject2AudioProcessorEditor::*toggles)[numTracks];
         juce::TextButton (MultiOutSynth::*processorButtons)[numTracks];
@@ -121,12 +114,6 @@ public:
         engine's openFileMenu. Each calls chooseInstrument (N).
     */
     void chooseInstrument (int track);
-
-    /** Note button handlers: show the note menu for track N and hand the note
-        chosen ("Default": the track's default note) to the engine's changenote
-        through noteTrack and pendingNote. Each calls chooseNote (N).
-    */
-    void chooseNote (int track);
     void chooseInstrument1();
     void chooseInstrument2();
     void chooseInstrument3();
@@ -147,6 +134,12 @@ public:
     void chooseInstrument18();
     void chooseInstrument19();
     void chooseInstrument20();
+
+    /** Note button handlers: show the note menu for track N and hand the note
+        chosen ("Default": the track's default note) to the engine's changenote
+        through noteTrack and pendingNote. Each calls chooseNote (N).
+    */
+    void chooseNote (int track);
     void chooseNote1();
     void chooseNote2();
     void chooseNote3();
@@ -170,22 +163,21 @@ public:
 
     //==============================================================================
     // Kit column handlers. The column is in one of three states (KitColumnState);
-    // each handler moves it to the next.
+    // a handler that moves it says to which.
 
     /** "Save Kit": an empty name editor, "Save" and "Cancel" (naming). */
     void beginSaveKit();
 
-    /** "Save": stores the applied kit (instrumentKeys, userNotes) under the
-        typed name in the first free user-kit slot and writes the file; back
-        to normal. With ten kits stored nothing is saved, the name editor says
-        so, and the column stays naming.
+    /** "Save": the engine stores the applied kit under the typed name
+        (storeUserKit); back to normal. With ten kits stored nothing is saved,
+        the name editor says so, and the column stays naming.
     */
     void saveUserKit();
 
     /** "Cancel": back to normal. */
     void cancelKitEdit();
 
-    /** "Factory Kit": the factory-kit menu; its first kit sets instrumentKeys
+    /** "Factory Kit": the factory-kit menu (factoryKitChoice); its first kit sets instrumentKeys
         and the kit name. Either way the kit is applied again (trackPlay).
     */
     void loadFactoryKit();
@@ -196,8 +188,8 @@ public:
     */
     void loadUserKit();
 
-    /** "Delete": with any kit stored, the user-kit menu (userKitChoice); a
-        stored kit chosen is removed and the file written. Then "Delete?" and
+    /** "Delete": with any kit stored, the user-kit menu (userKitChoice); the
+        engine removes the kit chosen (removeUserKit). Then "Delete?" and
         "Cancel" (delete prompt).
     */
     void deleteUserKit();

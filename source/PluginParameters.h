@@ -120,6 +120,15 @@ public:
 
     static constexpr Range levelRange { 0.0, 1.5, 0.0 };
 
+    /** Each family's ID word, as the table writes it: a track's parameter ID
+        is the word followed by the track number (pitIdWord "pitch": "pitch7").
+    */
+#define ORVANDEL_DECLARE_FAMILY_ID_WORD(prefix, idWord, ...) static constexpr const char* prefix##IdWord = idWord;
+
+    ORVANDEL_TRACK_PARAMETER_FAMILIES (ORVANDEL_DECLARE_FAMILY_ID_WORD)
+
+#undef ORVANDEL_DECLARE_FAMILY_ID_WORD
+
 #define ORVANDEL_DECLARE_FAMILY_RANGE(prefix, idWord, nameHead, nameTail, start, end, interval, ...) \
     static constexpr Range prefix##Range { start, end, interval };
 

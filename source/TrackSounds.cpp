@@ -99,19 +99,17 @@ void MultiOutSynth::applyUserKit (int menuItem)
 
 void MultiOutSynth::playTrack (int track)
 {
-    jassert (track >= 1 && track <= numTracks);
+    jassert (Tracks::isTrack (track));
 
-    if (track < 1 || track > numTracks)
+    if (! Tracks::isTrack (track))
         return;
 
     const auto index = track - 1;
 
-    // Rebuilt before the note-on, so the hit already sounds at the pitch the knob shows.
+    // Rebuilt before the note-on, so the hit already sounds at the pitch the
+    // knob shows; the rebuild records the pitch it built with.
     if (! soundIsBuiltFor (index, parameters.pit[index]))
-    {
         updateReader (track);
-        appliedPitch[index] = parameters.pit[index].load();
-    }
 
     keyboardState.noteOn (1, activeNotes[index], parameters.vol[index]);
 }
@@ -141,9 +139,9 @@ void MultiOutSynth::refreshShownNoteButtons()
 
 void MultiOutSynth::updateReader (int track)
 {
-    jassert (track >= 1 && track <= numTracks);
+    jassert (Tracks::isTrack (track));
 
-    if (track < 1 || track > numTracks)
+    if (! Tracks::isTrack (track))
         return;
 
     rebuildOffAudioThread (track - 1, std::nullopt);
@@ -159,6 +157,11 @@ void MultiOutSynth::pitchParameterChanged (int index, float newValue)
 
     const auto pitch = PluginParameters::truncateToInt (newValue);
 
+    // Also when the sound is built for this pitch but the field holds another
+    // (a change that reached only the field, not yet built): the field's own
+    // listener runs only after this one, and until then the audio thread would
+    // see the field and appliedPitch differ and build a sound itself. The
+    // rebuild stores the field inside a sound change, which it leaves alone.
     if (! soundIsBuiltFor (index, pitch) || pitch != parameters.pit[index])
         rebuildOffAudioThread (index, pitch);
 }
@@ -202,7 +205,7 @@ juce::SynthesiserSound::Ptr MultiOutSynth::buildSound (int index, int note, int 
     // answers no note at all, rather than sizing the note set to it.
     juce::BigInteger notes;
 
-    if (juce::isPositiveAndBelow (note, 128))
+    if (StoredText::isTriggerNote (note))
         notes.setBit (note);
 
     return new juce::SamplerSound ("Voice",

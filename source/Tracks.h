@@ -7,4 +7,9 @@
 namespace Tracks
 {
 constexpr int count = 20;
+
+/** True for a track number (1 to 20): the one range check for every caller
+    that is handed a track from outside, a menu or a handler.
+*/
+constexpr bool isTrack (int track) { return track >= 1 && track <= count; }
 } // namespace Tracks

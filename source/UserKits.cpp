@@ -1,9 +1,26 @@
 // The engine's settings store: opened, and repaired or set aside when damaged,
-// as the processor is built; the user kits read from it for the kit menus.
+// as the processor is built; the user kits read from it for the kit menus,
+// and a kit stored or removed at the user's request.
 #include "Main.h"
 
 #include "SettingsFiles.h"
 #include "SettingsLocation.h"
+
+namespace
+{
+/** Writes the kit store now, so that a kit saved or deleted is on disk when
+    the user sees it done; when it cannot be, what the user must be told.
+*/
+juce::String writeNow (UserKitStore& store, const juce::String& whatFailed, const juce::String& consequence)
+{
+    const auto whyNot = store.save();
+
+    if (whyNot.isEmpty())
+        return {};
+
+    return whatFailed + ": " + whyNot + ". " + consequence + "; the file keeps what it held before.";
+}
+} // namespace
 
 //==============================================================================
 void MultiOutSynth::openSettingsStore()
@@ -80,4 +97,35 @@ void MultiOutSynth::retrievePop()
 void MultiOutSynth::retrieveKit()
 {
     userKits.readKits();
+}
+
+MultiOutSynth::KitStoreAnswer MultiOutSynth::storeUserKit (const juce::String& name)
+{
+    // Read the store first: every slot is written again, so a slot not read
+    // would be written over with whatever the copy held.
+    retrievePop();
+    retrieveKit();
+
+    const auto slot = userKits.add (name, instrumentKeys, userNotes);
+
+    if (! slot.has_value())
+        return { true, {} };
+
+    return { false, writeNow (userKits, "The kit \"" + userKitNames[*slot] + "\" could not be saved", "It can be loaded until you quit") };
+}
+
+MultiOutSynth::KitStoreAnswer MultiOutSynth::removeUserKit (int menuItem)
+{
+    retrievePop();
+    retrieveKit();
+
+    const auto slot = menuItem - 1;
+
+    // Named before the later kits move down into its slot.
+    const auto name = userKits.holdsKit (slot) ? userKitNames[slot] : juce::String();
+
+    if (! userKits.remove (slot, defaultNotes))
+        return {};
+
+    return { false, writeNow (userKits, "The kit \"" + name + "\" could not be deleted from disk", "It will be back at the next start") };
 }

@@ -143,10 +143,10 @@ std::vector<juce::Slider*> allSliders (Editor& e)
 {
     std::vector<juce::Slider*> sliders { &e.levelSlider };
 
-    for (int i = 0; i < numTracks; ++i)
-        for (auto* s : { &e.volumeSliders[i], &e.pitchSliders[i], &e.panSliders[i],
-                         &e.highSliders[i], &e.notchSliders[i], &e.revSliders[i] })
-            sliders.push_back (s);
+    for (const auto& family : Editor::stripFamilies())
+        if (family.knobs != nullptr)
+            for (auto& slider : e.*family.knobs)
+                sliders.push_back (&slider);
 
     return sliders;
 }

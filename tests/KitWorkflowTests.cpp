@@ -460,6 +460,74 @@ TEST_F (KitWorkflowTest, AMarkupNameOrKeyIsSavedAsTypedAndIsBackAtTheNextStart)
 }
 
 //==============================================================================
+// The engine's own kit operations: the rules of the store live there, whoever calls
+
+TEST_F (KitWorkflowTest, TheEngineReadsTheStoredKitsItselfBeforeItStoresOrRemovesOne)
+{
+    saveDistinctKits (3);
+
+    // Each start's copy of the kits is read by nobody before the operation.
+    quit();
+    start();
+    setCurrentKit (distinctKit (7));
+    const auto stored = synth().storeUserKit ("Fourth");
+
+    EXPECT_FALSE (stored.storeFull);
+    EXPECT_EQ (stored.notice, juce::String());
+    EXPECT_EQ (store().getIntValue (kitCountKey), 4);
+
+    for (int slot = 0; slot < 3; ++slot)
+        expectStoredSlot (slot, "Kit " + juce::String (slot), distinctKit (slot));
+
+    expectStoredSlot (3, "Fourth", distinctKit (7));
+
+    quit();
+    start();
+    const auto removed = synth().removeUserKit (2);
+
+    EXPECT_EQ (removed.notice, juce::String());
+    EXPECT_EQ (store().getIntValue (kitCountKey), 3);
+    expectStoredSlot (0, "Kit 0", distinctKit (0));
+    expectStoredSlot (1, "Kit 2", distinctKit (2));
+    expectStoredSlot (2, "Fourth", distinctKit (7));
+    expectClearedSlot (MultiOutSynth::numUserKits - 1);
+
+    // An answer that names no stored kit changes nothing, and there is nothing to tell.
+    for (const auto menuItem : { 0, 4, 11 })
+        EXPECT_EQ (synth().removeUserKit (menuItem).notice, juce::String()) << menuItem;
+
+    EXPECT_EQ (store().getIntValue (kitCountKey), 3);
+    expectStoredSlot (2, "Fourth", distinctKit (7));
+    EXPECT_TRUE (synth().notices.getWaiting().isEmpty()) << "the engine answers; the window tells";
+}
+
+TEST_F (KitWorkflowTest, TheEngineSaysWhatAKitStoredOrRemovedWithoutItsFileMeans)
+{
+    saveDistinctKits (9);
+    const auto file = store().getFile();
+    file.deleteFile();
+    file.createDirectory(); // in the way of the file, even for root
+
+    const auto stored = synth().storeUserKit ("Unwritten");
+    EXPECT_FALSE (stored.storeFull);
+    EXPECT_TRUE (stored.notice.startsWith ("The kit \"Unwritten\" could not be saved: " + file.getFullPathName() + " could not be written (")) << stored.notice;
+    EXPECT_TRUE (stored.notice.endsWith ("). It can be loaded until you quit; the file keeps what it held before.")) << stored.notice;
+
+    // Ten kits now: the next is refused, with nothing written and nothing to tell.
+    const auto refused = synth().storeUserKit ("Eleventh");
+    EXPECT_TRUE (refused.storeFull);
+    EXPECT_EQ (refused.notice, juce::String());
+    EXPECT_EQ (store().getIntValue (kitCountKey), 10);
+
+    const auto removed = synth().removeUserKit (10);
+    EXPECT_TRUE (removed.notice.startsWith ("The kit \"Unwritten\" could not be deleted from disk: " + file.getFullPathName())) << removed.notice;
+    EXPECT_TRUE (removed.notice.endsWith ("). It will be back at the next start; the file keeps what it held before.")) << removed.notice;
+    EXPECT_EQ (store().getIntValue (kitCountKey), 9);
+
+    file.deleteRecursively();
+}
+
+//==============================================================================
 // Loading
 
 TEST_F (KitWorkflowTest, LoadingAUserKitSetsKeysNotesAndTheLabel)
@@ -496,6 +564,7 @@ TEST_F (KitWorkflowTest, TheSlowSambaFactoryKitSetsTheKeysTheAppStartsWithAndNot
 
     EXPECT_EQ (menus.lastMenu(), &synth().factoryKitMenu);
     EXPECT_EQ (menus.lastTexts()[0], "SlowSamba");
+    EXPECT_EQ (synth().factoryKitChoice, 1) << "the answer is kept, as the user-kit menu's is";
     EXPECT_EQ (synth().kitNameLabel.getText(), "Slow Samba");
 
     for (int j = 0; j < MultiOutSynth::numTracks; ++j)
@@ -518,6 +587,7 @@ TEST_F (KitWorkflowTest, AFactoryKitWithoutContentsOrADismissedMenuOnlyRebuildsT
 
         clickWithMenuAnswer (editor().factoryKitButton, result);
 
+        EXPECT_EQ (synth().factoryKitChoice, result);
         EXPECT_EQ (synth().kitNameLabel.getText(), "Before");
 
         for (int j = 0; j < MultiOutSynth::numTracks; ++j)

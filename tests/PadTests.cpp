@@ -108,12 +108,10 @@ protected:
 
     void expectOnlyStripShowing (int selected)
     {
-        using Part = NewProject2AudioProcessorEditor::StripPart;
-
         for (int track = 1; track <= MultiOutSynth::numTracks; ++track)
-            for (int part = 0; part < NewProject2AudioProcessorEditor::numStripParts; ++part)
-                EXPECT_EQ (editor().stripControl ((Part) part, track).isVisible(), track == selected)
-                    << "strip part " << part << " of track " << track << " with track " << selected << " selected";
+            for (const auto& family : NewProject2AudioProcessorEditor::stripFamilies())
+                EXPECT_EQ (editor().stripControl (family.part, track).isVisible(), track == selected)
+                    << "strip part " << (int) family.part << " of track " << track << " with track " << selected << " selected";
     }
 
     void expectSelected (int track)
