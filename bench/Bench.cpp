@@ -19,8 +19,8 @@
 // the app reads them at start (SettingsReading.h); "Bench reading" runs that
 // part alone.
 
-#include "KitTables.h"
-#include "Main.h"
+#include "data/KitTables.h"
+#include "engine/Main.h"
 #include "SettingsReading.h"
 
 #include <sys/resource.h>

@@ -3,7 +3,7 @@
 # standalone app (<name>_Standalone) and the tests both link it, so the tests
 # run exactly the code that ships.
 
-file(GLOB ORVANDEL_SOURCES CONFIGURE_DEPENDS
+file(GLOB_RECURSE ORVANDEL_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_LIST_DIR}/../source/*.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/../source/*.h")
 
@@ -35,7 +35,7 @@ function(orvandel_add_app name)
             JUCE_WEB_BROWSER=0
             JUCE_USE_CURL=0
             JUCE_MODAL_LOOPS_PERMITTED=1
-            # Our own application object (source/StandaloneApp.cpp) builds
+            # Our own application object (source/app/StandaloneApp.cpp) builds
             # JUCE's standalone window and guards the user's files around it.
             JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
             JUCE_DISPLAY_SPLASH_SCREEN=0)

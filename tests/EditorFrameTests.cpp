@@ -1,6 +1,6 @@
 #include "support/EditorFixture.h"
 
-#include "Images.h"
+#include "data/Images.h"
 
 #include <cstdlib>
 #include <cstring>

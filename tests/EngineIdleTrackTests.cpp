@@ -1,4 +1,4 @@
-#include "KitTables.h"
+#include "data/KitTables.h"
 #include "support/Render.h"
 #include "support/Samples.h"
 

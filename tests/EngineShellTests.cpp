@@ -1,6 +1,6 @@
 #include "support/Render.h"
 #include "support/Samples.h"
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 #include <set>
 #include <string>

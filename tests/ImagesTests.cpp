@@ -1,4 +1,4 @@
-#include "Images.h"
+#include "data/Images.h"
 #include "support/Samples.h"
 
 #include <JuceHeader.h>

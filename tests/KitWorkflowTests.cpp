@@ -1,5 +1,5 @@
-#include "PluginEditor.h"
-#include "StoredText.h"
+#include "editor/PluginEditor.h"
+#include "stored/StoredText.h"
 #include "support/EditorFixture.h"
 #include "support/Menus.h"
 #include "support/Processor.h"

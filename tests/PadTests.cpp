@@ -1,4 +1,4 @@
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "support/EditorFixture.h"
 #include "support/Mouse.h"
 #include "support/Render.h"

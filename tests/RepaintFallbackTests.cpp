@@ -1,4 +1,4 @@
-#include "RepaintFallback.h"
+#include "app/RepaintFallback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The guard's promise, tried on many texts: whatever it lets through, JUCE's
 // XML reader reads to the end quickly, without looping and without recursing
 // deeper than the nesting limit.
-#include "SafeXmlText.h"
+#include "stored/SafeXmlText.h"
 #include "support/Waiting.h"
 #include "support/XmlTexts.h"
 

@@ -1,4 +1,4 @@
-#include "SafeXmlText.h"
+#include "stored/SafeXmlText.h"
 #include "support/XmlTexts.h"
 
 #include <gtest/gtest.h>

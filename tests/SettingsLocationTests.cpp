@@ -1,4 +1,4 @@
-#include "SettingsLocation.h"
+#include "stored/SettingsLocation.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

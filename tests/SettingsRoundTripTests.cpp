@@ -2,12 +2,12 @@
 // instrument key, kit shown or file name, saved the way the app saves it and
 // read the way the next start reads it, comes back as it was, and neither
 // file is refused or set aside on the way.
-#include "Main.h"
-#include "SafeXmlText.h"
-#include "SettingsFiles.h"
-#include "SettingsLocation.h"
-#include "StandaloneApp.h"
-#include "StoredText.h"
+#include "engine/Main.h"
+#include "stored/SafeXmlText.h"
+#include "stored/SettingsFiles.h"
+#include "stored/SettingsLocation.h"
+#include "app/StandaloneApp.h"
+#include "stored/StoredText.h"
 #include "support/FileBytes.h"
 #include "support/Processor.h"
 #include "support/RandomValues.h"

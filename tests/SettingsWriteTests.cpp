@@ -1,4 +1,4 @@
-#include "SettingsFiles.h"
+#include "stored/SettingsFiles.h"
 #include "support/FileBytes.h"
 #include "support/ImmutableFlag.h"
 #include "support/NotAFile.h"

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "engine/Main.h"
 #include "support/Render.h"
 #include "support/State.h"
 #include "support/TemporaryHome.h"

@@ -1,5 +1,5 @@
-#include "Main.h"
-#include "StoredText.h"
+#include "engine/Main.h"
+#include "stored/StoredText.h"
 #include "support/Render.h"
 #include "support/State.h"
 #include "support/TemporaryHome.h"

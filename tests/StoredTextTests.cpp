@@ -1,5 +1,5 @@
-#include "StateDocument.h"
-#include "StoredText.h"
+#include "stored/StateDocument.h"
+#include "stored/StoredText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "BackdropPainter.h"
 #include "InstrumentPainter.h"
 
-#include "EditorLayout.h"
-#include "KitTables.h"
+#include "data/EditorLayout.h"
+#include "data/KitTables.h"
 
 namespace painting
 {

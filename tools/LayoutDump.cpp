@@ -1,7 +1,7 @@
 #include "LayoutDump.h"
 
-#include "DebugLines.h"
-#include "EditorLayout.h"
+#include "data/DebugLines.h"
+#include "data/EditorLayout.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Main.h"
+#include "engine/Main.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "PluginParameters.h"
+#include "parameters/PluginParameters.h"
 #include "support/Parameters.h"
 
 #include <array>

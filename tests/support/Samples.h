@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Images.h"
-#include "Main.h"
+#include "data/Images.h"
+#include "engine/Main.h"
 #include "support/RiffChunks.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "SettingsLocation.h"
+#include "stored/SettingsLocation.h"
 
 #include <cstdlib>
 #include <optional>
