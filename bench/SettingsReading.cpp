@@ -1,10 +1,10 @@
 #include "SettingsReading.h"
 
+#include "app/StandaloneApp.h"
 #include "engine/Main.h"
 #include "stored/SafeXmlText.h"
 #include "stored/SettingsFiles.h"
 #include "stored/SettingsLocation.h"
-#include "app/StandaloneApp.h"
 
 #include <algorithm>
 #include <chrono>

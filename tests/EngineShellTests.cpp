@@ -1,6 +1,6 @@
+#include "editor/PluginEditor.h"
 #include "support/Render.h"
 #include "support/Samples.h"
-#include "editor/PluginEditor.h"
 
 #include <set>
 #include <string>

@@ -1,6 +1,6 @@
 #include "data/Images.h"
-#include "engine/Main.h"
 #include "editor/PluginEditor.h"
+#include "engine/Main.h"
 #include "support/Menus.h"
 #include "support/Render.h"
 #include "support/Samples.h"

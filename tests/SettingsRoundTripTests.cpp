@@ -2,11 +2,11 @@
 // instrument key, kit shown or file name, saved the way the app saves it and
 // read the way the next start reads it, comes back as it was, and neither
 // file is refused or set aside on the way.
+#include "app/StandaloneApp.h"
 #include "engine/Main.h"
 #include "stored/SafeXmlText.h"
 #include "stored/SettingsFiles.h"
 #include "stored/SettingsLocation.h"
-#include "app/StandaloneApp.h"
 #include "stored/StoredText.h"
 #include "support/FileBytes.h"
 #include "support/Processor.h"

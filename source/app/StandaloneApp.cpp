@@ -1,11 +1,11 @@
 #include "app/StandaloneApp.h"
 
-#include "engine/Main.h"
 #include "app/QuitSignals.h"
 #include "app/RepaintFallback.h"
+#include "app/SingleInstance.h"
+#include "engine/Main.h"
 #include "stored/SettingsFiles.h"
 #include "stored/SettingsLocation.h"
-#include "app/SingleInstance.h"
 #include "stored/StateDocument.h"
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>

@@ -3,10 +3,10 @@
 #include <JuceHeader.h>
 
 #include "data/EditorLayout.h"
-#include "engine/Main.h"
 #include "editor/NoticeBanner.h"
-#include "parameters/PluginParameters.h"
+#include "engine/Main.h"
 #include "engine/UserNotices.h"
+#include "parameters/PluginParameters.h"
 
 #include <array>
 #include <unordered_map>

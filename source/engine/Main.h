@@ -4,14 +4,14 @@
 
 #include "data/Images.h"
 #include "data/MenuItems.h"
-#include "parameters/PluginParameters.h"
-#include "parameters/RelaxedAtomic.h"
+#include "data/Tracks.h"
 #include "engine/RetiredSounds.h"
 #include "engine/TrackFilter.h"
 #include "engine/TrackSynthesiser.h"
-#include "data/Tracks.h"
-#include "stored/UserKitStore.h"
 #include "engine/UserNotices.h"
+#include "parameters/PluginParameters.h"
+#include "parameters/RelaxedAtomic.h"
+#include "stored/UserKitStore.h"
 
 #include <array>
 #include <atomic>

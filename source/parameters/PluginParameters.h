@@ -2,8 +2,8 @@
 
 #include <JuceHeader.h>
 
-#include "parameters/RelaxedAtomic.h"
 #include "data/Tracks.h"
+#include "parameters/RelaxedAtomic.h"
 
 #include <array>
 #include <atomic>

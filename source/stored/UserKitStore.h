@@ -2,8 +2,8 @@
 
 #include <JuceHeader.h>
 
-#include "parameters/RelaxedAtomic.h"
 #include "data/Tracks.h"
+#include "parameters/RelaxedAtomic.h"
 
 #include <optional>
 #include <vector>
@@ -19,9 +19,9 @@
         "<k>note<j>"      its trigger note for track index j
 
     Values are kept as text, whatever they hold (see
-    StoredText::toStoredValue). Every write covers the keys of all ten slots. The store writes its file
-    by itself a few seconds after a change, and when it is closed; save()
-    writes it at once. Message thread only.
+    StoredText::toStoredValue). Every write covers the keys of all ten slots.
+    The store writes its file by itself a few seconds after a change, and
+    when it is closed; save() writes it at once. Message thread only.
 */
 class UserKitStore
 {

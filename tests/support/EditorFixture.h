@@ -3,8 +3,8 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "engine/Main.h"
 #include "editor/PluginEditor.h"
+#include "engine/Main.h"
 #include "support/Menus.h"
 #include "support/MessageLoop.h"
 #include "support/Processor.h"
